@@ -1,0 +1,257 @@
+// The record-file layer over POSIX. Names are read the way the Windows file API reads them:
+// "\" or "/" between folders, a drive letter dropped, and each part matched ignoring letter case
+// when no entry has exactly that name, so upper-case field texts reach lower-case files.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os_file.h"
+#include "record_file.h"
+
+namespace platform::os {
+
+namespace {
+
+using fault::Operation;
+
+// Upper-cases one name for comparison; nullopt when the name is not valid UTF-8.
+std::optional<std::u32string> FoldCase(const std::string& name) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  std::u32string folded;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > name.size()) return std::nullopt;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3F);
+    }
+    i += length;
+    if (utf8 != nullptr) code = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));
+    else if (code < 0x80) code = static_cast<char32_t>(std::towupper(static_cast<wint_t>(code)));
+    folded.push_back(code);
+  }
+  return folded;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const auto fa = FoldCase(a);
+  const auto fb = FoldCase(b);
+  return fa && fb && *fa == *fb;
+}
+
+std::string Join(const std::string& folder, const std::string& part) {
+  if (folder.empty()) return part;
+  if (folder.back() == '/') return folder + part;
+  return folder + "/" + part;
+}
+
+enum class Lookup { Found, Missing, Unknown };
+
+// Finds the entry that `part` names in `folder`: the exact name, else the one entry equal to it
+// ignoring case. Unknown when the folder cannot be searched; the OS then reports why on open.
+Lookup FindEntry(const std::string& folder, const std::string& part, std::string& entry) {
+  struct stat info {};
+  const std::string exact = Join(folder, part);
+  if (lstat(exact.c_str(), &info) == 0) {
+    entry = part;
+    return Lookup::Found;
+  }
+  if (errno != ENOENT) return Lookup::Unknown;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return errno == ENOENT ? Lookup::Missing : Lookup::Unknown;
+  int matches = 0;
+  std::string match;
+  while (const dirent* item = readdir(dir)) {
+    const std::string candidate = item->d_name;
+    if (candidate != "." && candidate != ".." && SameIgnoringCase(candidate, part)) {
+      match = candidate;
+      ++matches;
+    }
+  }
+  closedir(dir);
+  if (matches != 1) return Lookup::Missing;
+  entry = match;
+  return Lookup::Found;
+}
+
+struct Resolved {
+  int code = 0;
+  std::string path;
+};
+
+// Turns a name as typed into a path on this system. Open: a last part that is not there gives
+// code 2. Create: it stays as typed, to be created.
+Resolved Resolve(const std::string& typed, bool forCreate) {
+  std::string name = typed;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    name.erase(0, 2);
+  }
+  if (name.empty()) name = ".";
+
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = name.find('/', start);
+    parts.push_back(name.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+
+  Resolved result;
+  std::string folder = name[0] == '/' ? "/" : "";
+  bool searching = true;  // once a folder cannot be searched, the rest is passed on as typed
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (part.empty()) {
+      if (last && !folder.empty() && folder.back() != '/') folder += "/";
+      continue;
+    }
+    std::string entry = part;
+    if (searching && part != "." && part != "..") {
+      switch (FindEntry(folder, part, entry)) {
+        case Lookup::Found: break;
+        case Lookup::Unknown: searching = false; break;
+        case Lookup::Missing:
+          if (!last) return {CodeInvalidFilename, {}};
+          if (!forCreate) return {CodeFileNotFound, {}};
+          break;
+      }
+    }
+    folder = Join(folder, entry);
+  }
+  result.path = folder;
+  return result;
+}
+
+bool FolderExists(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int CodeFor(Operation operation, int error) {
+  switch (error) {
+    case ENOENT: return operation == Operation::Open ? CodeFileNotFound : CodeInvalidFilename;
+    case ENOTDIR: return CodeInvalidFilename;
+    case EMFILE:
+    case ENFILE: return CodeTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return CodeAccessDenied;
+    case ENOSPC:
+    case EDQUOT: return operation == Operation::Write ? CodeDiskFull : error;
+    default: return error;
+  }
+}
+
+// The code for a failed open or create, telling a missing file from a missing folder.
+int OpenFailure(Operation operation, const std::string& path, int error) {
+  if (error == ENOENT) return FolderExists(path) && operation == Operation::Open ? CodeFileNotFound : CodeInvalidFilename;
+  return CodeFor(operation, error);
+}
+
+// The POSIX form of the read-only attribute: no write permission bit at all, refused even to root.
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+}  // namespace
+
+int CodeForOsError(Operation operation, int osError) { return CodeFor(operation, osError); }
+
+int OpenExisting(const std::string& name, Handle& handle) {
+  const Resolved resolved = Resolve(name, false);
+  if (resolved.code != 0) return resolved.code;
+  const int fd = open(resolved.path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return OpenFailure(Operation::Open, resolved.path, errno);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || IsReadOnly(info)) {
+    const int error = errno;
+    close(fd);
+    return IsReadOnly(info) ? CodeAccessDenied : CodeFor(Operation::Open, error);
+  }
+  handle = fd;
+  return 0;
+}
+
+int CreateAlways(const std::string& name, std::span<const Handle> held, Handle& handle) {
+  const Resolved resolved = Resolve(name, true);
+  if (resolved.code != 0) return resolved.code;
+  // Opened without emptying first, so that a name for a file someone holds open is refused untouched.
+  const int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return OpenFailure(Operation::Create, resolved.path, errno);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    return CodeFor(Operation::Create, error);
+  }
+  bool heldOpen = false;
+  for (const Handle other : held) {
+    struct stat otherInfo {};
+    if (fstat(static_cast<int>(other), &otherInfo) == 0 && otherInfo.st_dev == info.st_dev && otherInfo.st_ino == info.st_ino) {
+      heldOpen = true;
+    }
+  }
+  if (heldOpen || IsReadOnly(info)) {
+    close(fd);
+    return CodeAccessDenied;
+  }
+  if (ftruncate(fd, 0) != 0 && S_ISREG(info.st_mode)) {
+    const int error = errno;
+    close(fd);
+    return CodeFor(Operation::Create, error);
+  }
+  handle = fd;
+  return 0;
+}
+
+int PositionAt(Handle, std::int64_t offset) {
+  // The place is kept by the layer and handed to each read and write, which position themselves.
+  return offset < 0 ? EINVAL : 0;
+}
+
+int ReadAt(Handle handle, std::int64_t offset, void* buffer, int size, int& moved) {
+  ssize_t count;
+  do {
+    count = pread(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), offset);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return CodeFor(Operation::Read, errno);
+  moved = static_cast<int>(count);
+  return 0;
+}
+
+int WriteAt(Handle handle, std::int64_t offset, const void* buffer, int size, int& moved) {
+  ssize_t count;
+  do {
+    count = pwrite(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), offset);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return CodeFor(Operation::Write, errno);
+  moved = static_cast<int>(count);
+  return 0;
+}
+
+int CloseFile(Handle handle) {
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) return CodeFor(Operation::Close, errno);
+  return 0;
+}
+
+}  // namespace platform::os

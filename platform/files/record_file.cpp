@@ -1,0 +1,154 @@
+// The record-file state machine, the name checks common to every OS, and the I/O error's messages.
+#include "record_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fault_injection.h"
+#include "os_file.h"
+
+namespace platform {
+
+namespace {
+
+// Open variables, so that creating a file can refuse to empty one of them.
+std::vector<const TRecordFile*>& OpenFiles() {
+  static std::vector<const TRecordFile*> files;
+  return files;
+}
+
+std::size_t CountCharacters(const std::string& utf8) {
+  // Continuation bytes of UTF-8 do not start a character; other bytes each count as one.
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool IsUsableName(const std::string& name) {
+  // An empty name would mean standard input or output, which a windowed program does not have.
+  return !name.empty() && name.find('\0') == std::string::npos && CountCharacters(name) <= MaxNameLength;
+}
+
+[[noreturn]] void Raise(int code) { throw EInOutError(code); }
+
+void Check(int code) {
+  if (code != 0) Raise(code);
+}
+
+// The code for an operation failed by the fault seam, or 0 when the seam lets it through.
+int InjectedCode(fault::Operation operation) {
+  const fault::Fault* injected = fault::Check(operation);
+  if (injected == nullptr) return 0;
+  if (injected->shortCount >= 0 && operation == fault::Operation::Read) return CodeReadBeyondEnd;
+  if (injected->shortCount >= 0 && operation == fault::Operation::Write) return CodeDiskFull;
+  return os::CodeForOsError(operation, injected->osError);
+}
+
+}  // namespace
+
+std::string IoErrorMessage(int code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
+    return message + ".";
+  }
+  return message;
+}
+
+EInOutError::EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
+
+TRecordFile::TRecordFile() = default;
+
+TRecordFile::~TRecordFile() {
+  if (open_) {
+    os::CloseFile(handle_);
+    std::erase(OpenFiles(), this);
+  }
+}
+
+void TRecordFile::CloseIfOpen() {
+  if (open_) Close();
+}
+
+void TRecordFile::RequireOpen() const {
+  if (!open_) Raise(CodeFileNotOpen);
+}
+
+void TRecordFile::OpenForReading(const std::string& name) {
+  CloseIfOpen();
+  name_ = name;
+  if (!IsUsableName(name)) Raise(CodeInvalidFilename);
+  Check(InjectedCode(fault::Operation::Open));
+  os::Handle handle = -1;
+  Check(os::OpenExisting(name, handle));
+  handle_ = handle;
+  offset_ = 0;
+  open_ = true;
+  OpenFiles().push_back(this);
+}
+
+void TRecordFile::Create(const std::string& name) {
+  CloseIfOpen();
+  name_ = name;
+  if (!IsUsableName(name)) Raise(CodeInvalidFilename);
+  Check(InjectedCode(fault::Operation::Create));
+  std::vector<os::Handle> held;
+  for (const TRecordFile* file : OpenFiles()) held.push_back(file->handle_);
+  os::Handle handle = -1;
+  Check(os::CreateAlways(name, held, handle));
+  handle_ = handle;
+  offset_ = 0;
+  open_ = true;
+  OpenFiles().push_back(this);
+}
+
+void TRecordFile::Position(std::int32_t record) {
+  RequireOpen();
+  Check(InjectedCode(fault::Operation::Position));
+  const std::int64_t offset = static_cast<std::int64_t>(record) * RecordSize;
+  Check(os::PositionAt(handle_, offset));
+  offset_ = offset;
+}
+
+void TRecordFile::ReadRecord(void* record) {
+  RequireOpen();
+  Check(InjectedCode(fault::Operation::Read));
+  int moved = 0;
+  Check(os::ReadAt(handle_, offset_, record, RecordSize, moved));
+  offset_ += moved;
+  if (moved < RecordSize) Raise(CodeReadBeyondEnd);
+}
+
+void TRecordFile::WriteRecord(const void* record) {
+  RequireOpen();
+  Check(InjectedCode(fault::Operation::Write));
+  int moved = 0;
+  Check(os::WriteAt(handle_, offset_, record, RecordSize, moved));
+  offset_ += moved;
+  if (moved < RecordSize) Raise(CodeDiskFull);
+}
+
+void TRecordFile::Close() {
+  RequireOpen();
+  // The OS releases the handle even when closing reports a failure, so the variable is closed
+  // either way and a second close cannot act on a handle that has been reused.
+  const int injected = InjectedCode(fault::Operation::Close);
+  const int code = os::CloseFile(handle_);
+  open_ = false;
+  handle_ = -1;
+  std::erase(OpenFiles(), this);
+  Check(injected);
+  Check(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// Record files of 256-byte records over the OS file API, and the I/O error every failed operation raises.
+// A file variable is closed or open; the six operations and their error codes behave the same on every OS.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+constexpr int RecordSize = 256;
+
+// Codes that belong to the record-file operations themselves; smaller codes are the OS's own numbers.
+constexpr int CodeFileNotFound = 2;
+constexpr int CodeInvalidFilename = 3;
+constexpr int CodeTooManyOpenFiles = 4;
+constexpr int CodeAccessDenied = 5;
+constexpr int CodeReadBeyondEnd = 100;
+constexpr int CodeDiskFull = 101;
+constexpr int CodeFileNotOpen = 103;
+
+// Longest name a file variable binds, in characters.
+constexpr std::size_t MaxNameLength = 259;
+
+// The message the I/O error carries for a code: the fixed table, else "I/O error N".
+std::string IoErrorMessage(int code);
+
+// The text the error box shows: the message, with "." added when its last character sorts after ".".
+std::string ErrorBoxText(const std::string& message);
+
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int code);
+  int ErrorCode() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// A file of 256-byte records. Every operation either succeeds or throws EInOutError.
+// Opening or creating a variable that is open first closes the file it holds.
+// Creating never empties a file that another open record file holds (the source under another
+// name): that is refused with code 5 before anything is touched.
+class TRecordFile {
+ public:
+  TRecordFile();
+  ~TRecordFile();
+  TRecordFile(const TRecordFile&) = delete;
+  TRecordFile& operator=(const TRecordFile&) = delete;
+
+  // Opens an existing file for reading and writing; a missing file is not created.
+  void OpenForReading(const std::string& name);
+  // Creates the file anew for reading and writing; an existing file of that name is emptied.
+  void Create(const std::string& name);
+  // Moves to record `record`; a place beyond the end of the file is accepted.
+  void Position(std::int32_t record);
+  // Reads exactly one record at the current place (code 100 when fewer bytes are there).
+  void ReadRecord(void* record);
+  // Writes one record at the current place (code 101 when the system takes fewer bytes).
+  void WriteRecord(const void* record);
+  void Close();
+
+  bool IsOpen() const { return open_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  void CloseIfOpen();
+  void RequireOpen() const;
+
+  bool open_ = false;
+  std::string name_;
+  std::intptr_t handle_ = -1;
+  std::int64_t offset_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+// The record-file layer: states, codes and messages, name interpretation, refusals, the fault seam.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "disk_images.h"
+#include "fault_injection.h"
+#include "record_file.h"
+
+using platform::EInOutError;
+using platform::TRecordFile;
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+namespace {
+
+// The code an action fails with, or 0 when it succeeds.
+template <typename Action>
+int CodeOf(Action action) {
+  try {
+    action();
+  } catch (const EInOutError& error) {
+    return error.ErrorCode();
+  }
+  return 0;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    image = fixtures::StampedImage(1024);
+    source = temp / "disk.dsk";
+    fixtures::WriteFile(source, image);
+  }
+  void TearDown() override {
+    platform::fault::Disarm();
+    EXPECT_EQ(fixtures::ReadFile(source), image) << "the source image must never change";
+  }
+
+  fixtures::TempFolder temp;
+  Bytes image;
+  std::string source;
+};
+
+TEST(IoErrorMessages, CodesChooseTheirMessages) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "File not found"},   {3, "Invalid filename"},        {4, "Too many open files"},
+      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {103, "I/O error 103"},  {32, "I/O error 32"},
+      {0, "I/O error 0"},      {-7, "I/O error -7"},
+  };
+  for (const auto& [code, message] : cases) {
+    EXPECT_EQ(platform::IoErrorMessage(code), message);
+    EXPECT_STREQ(EInOutError(code).what(), message);
+    EXPECT_EQ(EInOutError(code).ErrorCode(), code);
+  }
+}
+
+TEST(IoErrorMessages, ErrorBoxAddsAFullStopOnlyAfterCharactersSortingAboveIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"File not found", "File not found."}, {"I/O error 103", "I/O error 103."},
+      {"Done.", "Done."},                     {"Stop!", "Stop!"},
+      {"ends in space ", "ends in space "},   {"", ""},
+      {"comma,", "comma,"},                   {"slash/", "slash/."},
+      {"caf\xC3\xA9", "caf\xC3\xA9."},
+  };
+  for (const auto& [message, shown] : cases) EXPECT_EQ(platform::ErrorBoxText(message), shown) << message;
+}
+
+TEST_F(RecordFileTest, ClosedVariableRefusesPositionReadAndCloseWith103) {
+  TRecordFile file;
+  std::uint8_t record[256];
+  EXPECT_EQ(CodeOf([&] { file.Position(0); }), 103);
+  EXPECT_EQ(CodeOf([&] { file.ReadRecord(record); }), 103);
+  EXPECT_EQ(CodeOf([&] { file.WriteRecord(record); }), 103);
+  EXPECT_EQ(CodeOf([&] { file.Close(); }), 103);
+  file.OpenForReading(source);
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(CodeOf([&] { file.Close(); }), 103);
+}
+
+TEST_F(RecordFileTest, ReadsRecordsWhereverPositionedAndFailsPastTheEnd) {
+  TRecordFile file;
+  file.OpenForReading(source);
+  std::uint8_t record[256];
+  file.Position(3);
+  file.ReadRecord(record);
+  EXPECT_TRUE(std::equal(record, record + 256, image.begin() + 768));
+  file.Position(1);
+  file.ReadRecord(record);
+  EXPECT_TRUE(std::equal(record, record + 256, image.begin() + 256));
+  file.Position(100);  // beyond the end is accepted; the read fails
+  EXPECT_EQ(CodeOf([&] { file.ReadRecord(record); }), 100);
+  EXPECT_TRUE(file.IsOpen());
+}
+
+TEST_F(RecordFileTest, ReadingAPartialRecordIsReadBeyondEndOfFile) {
+  fixtures::WriteFile(temp / "short.dsk", Bytes(300, 7));
+  TRecordFile file;
+  file.OpenForReading(temp / "short.dsk");
+  std::uint8_t record[256];
+  file.Position(0);
+  file.ReadRecord(record);
+  EXPECT_EQ(CodeOf([&] { file.ReadRecord(record); }), 100);
+}
+
+TEST_F(RecordFileTest, CreateEmptiesAnExistingFileAndWritesAtRecordPlaces) {
+  const std::string dest = temp / "out.vol";
+  fixtures::WriteFile(dest, Bytes(5000, 0xEE));
+  TRecordFile file;
+  file.Create(dest);
+  EXPECT_EQ(fs::file_size(dest), 0u);
+  const Bytes ones(256, 1);
+  file.Position(1);
+  file.WriteRecord(ones.data());
+  file.Close();
+  Bytes expected(256, 0);
+  expected.insert(expected.end(), ones.begin(), ones.end());
+  EXPECT_EQ(fixtures::ReadFile(dest), expected);
+}
+
+TEST_F(RecordFileTest, OpeningAnOpenVariableClosesTheFileItHeldFirst) {
+  TRecordFile file;
+  file.OpenForReading(source);
+  file.OpenForReading(source);
+  file.OpenForReading(source);
+  int handles = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (fs::read_symlink(entry.path(), ignored) == fs::path(source)) ++handles;
+  }
+  EXPECT_EQ(handles, 1);
+  // A failed open of an open variable leaves it closed.
+  EXPECT_EQ(CodeOf([&] { file.OpenForReading(temp / "missing.dsk"); }), 2);
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(RecordFileTest, OpenFailuresMapToTheirCodes) {
+  fs::create_directory(temp.Path() / "folder");
+  fixtures::WriteFile(temp / "readonly.dsk", image);
+  fs::permissions(temp.Path() / "readonly.dsk", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string tooLong = temp / std::string(300, 'a');
+  const std::pair<std::string, int> cases[] = {
+      {temp / "missing.dsk", 2},
+      {temp / "nofolder/disk.dsk", 3},
+      {temp / "disk.dsk/inner.dsk", 3},  // a file used as a folder
+      {"", 3},
+      {std::string("disk\0.dsk", 9), 3},
+      {tooLong, 3},
+      {temp / "readonly.dsk", 5},  // no write bit: refused even to root
+      {temp / "folder", 5},
+  };
+  for (const auto& [name, code] : cases) {
+    TRecordFile file;
+    EXPECT_EQ(CodeOf([&] { file.OpenForReading(name); }), code) << name;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(CodeOf([&] { file.Create(name); }), code == 2 ? 0 : code) << name;
+  }
+  EXPECT_TRUE(fs::exists(temp / "missing.dsk")) << "create makes a missing file";
+}
+
+TEST_F(RecordFileTest, NamesUpToTheLimitAreTakenAndLongerOnesRefused) {
+  std::string base = temp.Path().string() + "/";
+  const std::string atLimit = base + std::string(platform::MaxNameLength - base.size(), 'n');
+  ASSERT_EQ(atLimit.size(), 259u);
+  TRecordFile file;
+  EXPECT_EQ(CodeOf([&] { file.Create(atLimit); }), 0);
+  EXPECT_EQ(CodeOf([&] { file.Create(atLimit + "x"); }), 3);
+  EXPECT_FALSE(fs::exists(atLimit + "x"));
+}
+
+TEST_F(RecordFileTest, NamesAreReadAsTheWindowsFileApiReadsThem) {
+  fs::create_directories(temp.Path() / "Apple Disks");
+  fixtures::WriteFile(temp / "Apple Disks/scratch.dsk", image);
+  const std::string upper = Upper(temp.Path().string());
+  std::string windowsStyle = "C:" + upper + "\\APPLE DISKS\\SCRATCH.DSK";
+  std::replace(windowsStyle.begin(), windowsStyle.end(), '/', '\\');
+  const std::string names[] = {
+      upper + "/APPLE DISKS/SCRATCH.DSK",
+      windowsStyle,
+      temp.Path().string() + "/apple disks/Scratch.Dsk",
+      temp.Path().string() + "//Apple Disks/./scratch.dsk",
+  };
+  for (const std::string& name : names) {
+    TRecordFile file;
+    EXPECT_EQ(CodeOf([&] { file.OpenForReading(name); }), 0) << name;
+    std::uint8_t record[256];
+    file.Position(1);
+    file.ReadRecord(record);
+    EXPECT_TRUE(std::equal(record, record + 256, image.begin() + 256)) << name;
+  }
+  EXPECT_EQ(CodeOf([] { TRecordFile().OpenForReading("C:\\NOPE\\TEMP.VOL"); }), 3);
+}
+
+TEST_F(RecordFileTest, CaseMatchingPrefersTheExactNameAndRefusesAmbiguity) {
+  fixtures::WriteFile(temp / "Twin.dsk", Bytes(256, 1));
+  fixtures::WriteFile(temp / "twin.dsk", Bytes(256, 2));
+  std::uint8_t record[256];
+  TRecordFile file;
+  file.OpenForReading(temp / "Twin.dsk");
+  file.Position(0);
+  file.ReadRecord(record);
+  EXPECT_EQ(record[0], 1);
+  EXPECT_EQ(CodeOf([&] { file.OpenForReading(temp / "TWIN.DSK"); }), 2);
+  // Creating by an ambiguous name makes a third file of the name as typed.
+  file.Create(temp / "TWIN.DSK");
+  file.Close();
+  EXPECT_EQ(fixtures::ReadFile(temp / "twin.dsk"), Bytes(256, 2));
+  EXPECT_TRUE(fs::exists(temp / "TWIN.DSK"));
+}
+
+TEST_F(RecordFileTest, CreatingOverAnExistingFileIgnoresLetterCase) {
+  fixtures::WriteFile(temp / "temp.vol", Bytes(512, 9));
+  TRecordFile file;
+  file.Create(Upper(temp / "temp.vol"));
+  file.Close();
+  EXPECT_EQ(fs::file_size(temp / "temp.vol"), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 2) << "no second file";
+}
+
+TEST_F(RecordFileTest, CreateNeverEmptiesTheFileAnotherVariableHoldsOpen) {
+  fs::create_symlink(source, temp / "link.dsk");
+  fs::create_hard_link(source, temp / "hard.dsk");
+  const fs::path previous = fs::current_path();
+  fs::current_path(temp.Path());
+  const std::string names[] = {"disk.dsk", "./disk.dsk", "DISK.DSK", "link.dsk", "hard.dsk",
+                               temp.Path().string() + "/../" + temp.Path().filename().string() + "/disk.dsk"};
+  TRecordFile held;
+  held.OpenForReading(source);
+  for (const std::string& name : names) {
+    TRecordFile dest;
+    EXPECT_EQ(CodeOf([&] { dest.Create(name); }), 5) << name;
+    EXPECT_FALSE(dest.IsOpen());
+  }
+  held.Close();
+  fs::current_path(previous);
+  // Once the source is closed the name may be created again.
+  TRecordFile dest;
+  EXPECT_EQ(CodeOf([&] { dest.Create(temp / "other.vol"); }), 0);
+}
+
+TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
+  using platform::fault::Operation;
+  struct Case {
+    platform::fault::Fault fault;
+    int code;
+  };
+  const Case cases[] = {
+      {{Operation::Open, 1, ENOENT, -1}, 2},
+      {{Operation::Open, 1, EMFILE, -1}, 4},
+      {{Operation::Create, 1, EACCES, -1}, 5},
+      {{Operation::Read, 1, 0, 10}, 100},
+      {{Operation::Write, 1, 0, 255}, 101},
+      {{Operation::Write, 1, ENOSPC, -1}, 101},
+      {{Operation::Position, 1, EINVAL, -1}, EINVAL},
+      {{Operation::Close, 1, EIO, -1}, EIO},
+  };
+  for (const Case& c : cases) {
+    TRecordFile file;
+    std::uint8_t record[256] = {};
+    platform::fault::Arm(c.fault);
+    const int code = CodeOf([&] {
+      if (c.fault.kind == Operation::Create || c.fault.kind == Operation::Write) file.Create(temp / "faulty.vol");
+      else file.OpenForReading(source);
+      file.Position(0);
+      if (c.fault.kind == Operation::Write) file.WriteRecord(record);
+      else file.ReadRecord(record);
+      file.Close();
+    });
+    EXPECT_EQ(code, c.code);
+    EXPECT_TRUE(platform::fault::Fired());
+    platform::fault::Disarm();
+  }
+}
+
+TEST_F(RecordFileTest, AFailedCloseStillReleasesTheFile) {
+  TRecordFile file;
+  file.OpenForReading(source);
+  platform::fault::Arm({platform::fault::Operation::Close, 1, EIO, -1});
+  EXPECT_EQ(CodeOf([&] { file.Close(); }), EIO);
+  EXPECT_FALSE(file.IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// A stand-in for the main window in conversion tests: it records everything the run shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "block_transfer.h"
+#include "conversion_run.h"
+
+namespace fixtures {
+
+class FakeWindow : public TConversionWindow, public TTransferSink {
+ public:
+  FakeWindow(std::string source, std::string destination)
+      : source(std::move(source)), destination(std::move(destination)) {
+    SetTransferSink(this);
+  }
+  ~FakeWindow() override { SetTransferSink(nullptr); }
+
+  std::string SourceName() override { return source; }
+  std::string DestinationName() override { return destination; }
+  void SetBrowseEnabled(bool enabled) override { browseEnabled = enabled; }
+  void SetStepperEnabled(bool enabled) override { stepperEnabled = enabled; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void AppendLogLine(const std::string& line) override { log.push_back(line); }
+  void SetStatusText(const std::string& text) override {
+    status = text;
+    statusHistory.push_back(text);
+  }
+
+  std::string source;
+  std::string destination;
+  bool browseEnabled = false;
+  bool stepperEnabled = true;
+  std::vector<std::string> messages;
+  std::vector<std::string> log{"Memo1"};
+  std::string status = "Label4";
+  std::vector<std::string> statusHistory;
+};
+
+}  // namespace fixtures
