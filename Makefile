@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test test-windows bench clean
 
 all: build
 
@@ -20,6 +20,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --timeout 600
+	@bash scripts/windows-tests.sh $(BUILD)/windows
+
+# The file layer and the conversion core cross-built for Windows, their tests run under Wine.
+test-windows: setup
+	@bash scripts/windows-tests.sh $(BUILD)/windows
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

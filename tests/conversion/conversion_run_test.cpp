@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 
 #include "block_transfer.h"
@@ -11,6 +10,7 @@
 #include "disk_images.h"
 #include "fake_window.h"
 #include "fault_injection.h"
+#include "os_expectations.h"
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
@@ -224,10 +224,13 @@ TEST_F(ConversionRunTest, EqualNamesOnlyShowTheMessage) {
 TEST_F(ConversionRunTest, ADestinationNamingTheSourceByAnotherFormIsRefusedUntouched) {
   const fs::path previous = fs::current_path();
   fs::current_path(temp.Path());
-  fs::create_symlink(source, temp / "link.vol");
   fs::create_hard_link(source, temp / "hard.vol");
-  for (const std::string& name : {std::string("disk.dsk"), std::string("./DISK.DSK"), std::string("link.vol"),
-                                  std::string("hard.vol"), Upper(source)}) {
+  std::vector<std::string> names = {"disk.dsk", "./DISK.DSK", "hard.vol", Upper(source)};
+  if (fixtures::os::CanMakeSymlinks) {
+    fs::create_symlink(source, temp / "link.vol");
+    names.push_back("link.vol");
+  }
+  for (const std::string& name : names) {
     FakeWindow window(source, name);
     std::string message;
     EXPECT_EQ(RunAndCatch(window, &message), 5) << name;
@@ -288,7 +291,7 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
   for (int n = 1;; ++n) {
     fs::remove(dest);
     FakeWindow window(source, dest);
-    platform::fault::Arm({Operation::Any, n, ENOSPC, -1});
+    platform::fault::Arm({Operation::Any, n, fixtures::os::DiskFullError, -1});
     std::string message;
     const int code = RunAndCatch(window, &message);
     const bool fired = platform::fault::Fired();
@@ -301,8 +304,9 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
     ASSERT_LE(n, static_cast<int>(steps.size()));
     const Step& step = steps[static_cast<std::size_t>(n - 1)];
     SCOPED_TRACE("fault at operation " + std::to_string(n));
-    ASSERT_EQ(code, step.operation == Operation::Write ? 101 : ENOSPC);
-    ASSERT_EQ(message, step.operation == Operation::Write ? "Disk full" : "I/O error 28");
+    const int expectedCode = step.operation == Operation::Write ? fixtures::os::DiskFullWriteCode : fixtures::os::DiskFullError;
+    ASSERT_EQ(code, expectedCode);
+    ASSERT_EQ(message, expectedCode == 101 ? "Disk full" : "I/O error " + std::to_string(expectedCode));
     const std::size_t logged = step.block < 0 ? 0 : std::min(step.block + 1, 280);
     ASSERT_EQ(window.log.size(), 1 + logged);
     if (logged > 0) {
@@ -314,7 +318,9 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
       ASSERT_EQ(window.status, "Label4");
     }
     ASSERT_EQ(fs::exists(dest), step.operation != Operation::Open && step.operation != Operation::Create);
-    if (fs::exists(dest)) ASSERT_EQ(fixtures::ReadFile(dest), Prefix(expected, step.records * 256));
+    if (fs::exists(dest)) {
+      ASSERT_EQ(fixtures::ReadFile(dest), Prefix(expected, step.records * 256));
+    }
     ASSERT_TRUE(window.messages.empty());
     ASSERT_FALSE(window.browseEnabled);
     if (SourceFile.IsOpen()) SourceFile.Close();

@@ -1,13 +1,13 @@
 // The record-file layer: states, codes and messages, name interpretation, refusals, the fault seam.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "disk_images.h"
 #include "fault_injection.h"
+#include "os_expectations.h"
 #include "record_file.h"
 
 using platform::EInOutError;
@@ -133,20 +133,20 @@ TEST_F(RecordFileTest, OpeningAnOpenVariableClosesTheFileItHeldFirst) {
   file.OpenForReading(source);
   file.OpenForReading(source);
   file.OpenForReading(source);
-  int handles = 0;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code ignored;
-    if (fs::read_symlink(entry.path(), ignored) == fs::path(source)) ++handles;
-  }
-  EXPECT_EQ(handles, 1);
+  EXPECT_TRUE(fixtures::os::HeldOpen(source));
+  file.Close();
+  EXPECT_FALSE(fixtures::os::HeldOpen(source)) << "every reopening closed the file it held";
+  file.OpenForReading(source);
   // A failed open of an open variable leaves it closed.
   EXPECT_EQ(CodeOf([&] { file.OpenForReading(temp / "missing.dsk"); }), 2);
   EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(fixtures::os::HeldOpen(source));
 }
 
 TEST_F(RecordFileTest, OpenFailuresMapToTheirCodes) {
   fs::create_directory(temp.Path() / "folder");
   fixtures::WriteFile(temp / "readonly.dsk", image);
+  // No write bit on POSIX, the read-only attribute on Windows: refused even to root and under Wine.
   fs::permissions(temp.Path() / "readonly.dsk", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string tooLong = temp / std::string(300, 'a');
   const std::pair<std::string, int> cases[] = {
@@ -182,7 +182,8 @@ TEST_F(RecordFileTest, NamesAreReadAsTheWindowsFileApiReadsThem) {
   fs::create_directories(temp.Path() / "Apple Disks");
   fixtures::WriteFile(temp / "Apple Disks/scratch.dsk", image);
   const std::string upper = Upper(temp.Path().string());
-  std::string windowsStyle = "C:" + upper + "\\APPLE DISKS\\SCRATCH.DSK";
+  // A drive letter is added where the temporary folder has none of its own.
+  std::string windowsStyle = (temp.Path().has_root_name() ? "" : "C:") + upper + "\\APPLE DISKS\\SCRATCH.DSK";
   std::replace(windowsStyle.begin(), windowsStyle.end(), '/', '\\');
   const std::string names[] = {
       upper + "/APPLE DISKS/SCRATCH.DSK",
@@ -202,6 +203,7 @@ TEST_F(RecordFileTest, NamesAreReadAsTheWindowsFileApiReadsThem) {
 }
 
 TEST_F(RecordFileTest, CaseMatchingPrefersTheExactNameAndRefusesAmbiguity) {
+  if (!fixtures::os::NamesDifferingInCaseAreTwoFiles) GTEST_SKIP() << "names differing in case are one file here";
   fixtures::WriteFile(temp / "Twin.dsk", Bytes(256, 1));
   fixtures::WriteFile(temp / "twin.dsk", Bytes(256, 2));
   std::uint8_t record[256];
@@ -228,12 +230,15 @@ TEST_F(RecordFileTest, CreatingOverAnExistingFileIgnoresLetterCase) {
 }
 
 TEST_F(RecordFileTest, CreateNeverEmptiesTheFileAnotherVariableHoldsOpen) {
-  fs::create_symlink(source, temp / "link.dsk");
   fs::create_hard_link(source, temp / "hard.dsk");
+  std::vector<std::string> names = {"disk.dsk", "./disk.dsk", "DISK.DSK", "hard.dsk",
+                                    temp.Path().string() + "/../" + temp.Path().filename().string() + "/disk.dsk"};
+  if (fixtures::os::CanMakeSymlinks) {
+    fs::create_symlink(source, temp / "link.dsk");
+    names.push_back("link.dsk");
+  }
   const fs::path previous = fs::current_path();
   fs::current_path(temp.Path());
-  const std::string names[] = {"disk.dsk", "./disk.dsk", "DISK.DSK", "link.dsk", "hard.dsk",
-                               temp.Path().string() + "/../" + temp.Path().filename().string() + "/disk.dsk"};
   TRecordFile held;
   held.OpenForReading(source);
   for (const std::string& name : names) {
@@ -255,14 +260,14 @@ TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
     int code;
   };
   const Case cases[] = {
-      {{Operation::Open, 1, ENOENT, -1}, 2},
-      {{Operation::Open, 1, EMFILE, -1}, 4},
-      {{Operation::Create, 1, EACCES, -1}, 5},
+      {{Operation::Open, 1, fixtures::os::NoSuchFileError, -1}, 2},
+      {{Operation::Open, 1, fixtures::os::TooManyOpenFilesError, -1}, 4},
+      {{Operation::Create, 1, fixtures::os::AccessDeniedError, -1}, 5},
       {{Operation::Read, 1, 0, 10}, 100},
       {{Operation::Write, 1, 0, 255}, 101},
-      {{Operation::Write, 1, ENOSPC, -1}, 101},
-      {{Operation::Position, 1, EINVAL, -1}, EINVAL},
-      {{Operation::Close, 1, EIO, -1}, EIO},
+      {{Operation::Write, 1, fixtures::os::DiskFullError, -1}, fixtures::os::DiskFullWriteCode},
+      {{Operation::Position, 1, fixtures::os::InvalidArgumentError, -1}, fixtures::os::InvalidArgumentError},
+      {{Operation::Close, 1, fixtures::os::DeviceFailureError, -1}, fixtures::os::DeviceFailureError},
   };
   for (const Case& c : cases) {
     TRecordFile file;
@@ -285,8 +290,8 @@ TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
 TEST_F(RecordFileTest, AFailedCloseStillReleasesTheFile) {
   TRecordFile file;
   file.OpenForReading(source);
-  platform::fault::Arm({platform::fault::Operation::Close, 1, EIO, -1});
-  EXPECT_EQ(CodeOf([&] { file.Close(); }), EIO);
+  platform::fault::Arm({platform::fault::Operation::Close, 1, fixtures::os::DeviceFailureError, -1});
+  EXPECT_EQ(CodeOf([&] { file.Close(); }), fixtures::os::DeviceFailureError);
   EXPECT_FALSE(file.IsOpen());
 }
 

@@ -1,8 +1,7 @@
 // Fixtures for disk images; the sector map here is written out independently of the program's.
 #include "disk_images.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -13,11 +12,14 @@ namespace fixtures {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
+  // Test processes run side by side: the clock and a random draw keep their folders apart, and a
+  // name that is taken anyway is simply drawn again.
   static int counter = 0;
   std::random_device random;
+  const auto started = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "trovik-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" +
-                             std::to_string(random() % 1000000);
+    const std::string name = "trovik-test-" + std::to_string(started % 1000000007) + "-" + std::to_string(++counter) +
+                             "-" + std::to_string(random() % 1000000);
     const fs::path candidate = fs::temp_directory_path() / name;
     if (fs::create_directory(candidate)) {
       path_ = candidate;
@@ -29,7 +31,12 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
+  // Read-only files and folders would stay behind: Windows does not delete a read-only file.
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
   fs::remove_all(path_, ignored);
 }
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Cross-builds the file layer, the conversion core and their tests for Windows with MinGW-w64, and
+# runs the tests under Wine in a throw-away prefix; fails when any of them fails.
+# Usage: scripts/windows-tests.sh [build folder, default build/windows]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$(mkdir -p "${1:-build/windows}" && cd "${1:-build/windows}" && pwd)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+wine=$(command -v wine64 || true)
+if [[ -z $wine && -x /usr/lib/wine/wine64 ]]; then wine=/usr/lib/wine/wine64; fi  # Debian keeps it off PATH
+if [[ -z $wine ]]; then
+  echo "windows-tests: wine64 is missing (scripts/setup.sh installs it)" >&2
+  exit 1
+fi
+
+# GoogleTest is built once from Debian's sources with the same compiler, and kept.
+gtest=$out/googletest
+if [[ ! -f $gtest/install/lib/cmake/GTest/GTestConfig.cmake ]]; then
+  echo "== cross-building GoogleTest"
+  cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest/install" >/dev/null
+  cmake --build "$gtest/build" >/dev/null
+  cmake --install "$gtest/build" >/dev/null
+fi
+
+echo "== cross-building the core and its tests"
+# Test discovery would run the .exe files at build time; they run below, under Wine, instead.
+cmake -S . -B "$out/core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
+  -DTROVIK_WITH_GUI=OFF -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+cmake --build "$out/core" --target files_tests conversion_tests
+
+# A fresh prefix each time, so nothing a previous run left in C: counts. Without a display Wine
+# needs no X server; Mono and Gecko are not wanted, which also keeps it from asking to install them.
+export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+rm -rf "$WINEPREFIX"
+echo "== starting Wine in $WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+wineserver=$(dirname "$wine")/wineserver
+[[ -x $wineserver ]] || wineserver=$(command -v wineserver)
+"$wineserver" -w
+
+status=0
+for test in files/files_tests conversion/conversion_tests; do
+  echo "== $test.exe under Wine"
+  if ! "$wine" "$out/core/tests/$test.exe" --gtest_brief=1; then status=1; fi
+done
+"$wineserver" -k 2>/dev/null || true
+exit $status

@@ -1,0 +1,43 @@
+// What the file tests expect that truly differs between the systems they run on: the system's own
+// error numbers, and the few situations one system cannot set up. Everything else is shared.
+#pragma once
+
+#include <string>
+
+#ifndef _WIN32
+#include <cerrno>
+#endif
+
+namespace fixtures::os {
+
+#ifdef _WIN32
+// GetLastError numbers, which the Windows backend passes on as they come.
+constexpr int NoSuchFileError = 2;         // ERROR_FILE_NOT_FOUND
+constexpr int TooManyOpenFilesError = 4;   // ERROR_TOO_MANY_OPEN_FILES
+constexpr int AccessDeniedError = 5;       // ERROR_ACCESS_DENIED
+constexpr int DiskFullError = 112;         // ERROR_DISK_FULL
+constexpr int InvalidArgumentError = 87;   // ERROR_INVALID_PARAMETER
+constexpr int DeviceFailureError = 31;     // ERROR_GEN_FAILURE
+// A write the system refuses for a full disk carries the system's number, not "Disk full".
+constexpr int DiskFullWriteCode = DiskFullError;
+// Creating a symbolic link needs a privilege on Windows, and Wine cannot make one at all.
+constexpr bool CanMakeSymlinks = false;
+// Windows file systems ignore letter case: "Twin" and "TWIN" are one file.
+constexpr bool NamesDifferingInCaseAreTwoFiles = false;
+#else
+constexpr int NoSuchFileError = ENOENT;
+constexpr int TooManyOpenFilesError = EMFILE;
+constexpr int AccessDeniedError = EACCES;
+constexpr int DiskFullError = ENOSPC;
+constexpr int InvalidArgumentError = EINVAL;
+constexpr int DeviceFailureError = EIO;
+// The POSIX backend counts a write refused for a full disk as one that stored fewer bytes.
+constexpr int DiskFullWriteCode = 101;
+constexpr bool CanMakeSymlinks = true;
+constexpr bool NamesDifferingInCaseAreTwoFiles = true;
+#endif
+
+// Whether this process holds the file at `path` open through any handle.
+bool HeldOpen(const std::string& path);
+
+}  // namespace fixtures::os
