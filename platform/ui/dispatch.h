@@ -1,0 +1,22 @@
+// The one place where the UI layer runs program code on behalf of Qt: every Qt event, signal and
+// posted message that reaches a control goes through Dispatch, so no exception crosses Qt's frames.
+#pragma once
+
+#include <exception>
+#include <functional>
+
+// Receives every exception that escapes an event handler. The application object installs one
+// that shows the error box; until then escaped errors are written to standard error.
+using TErrorHandler = std::function<void(std::exception_ptr error)>;
+
+// Installs the handler for escaped errors; an empty function restores the default.
+// Returns the handler that was in force, so tests can put it back.
+TErrorHandler SetErrorHandler(TErrorHandler handler);
+
+// Runs body. An exception that escapes it ends body there and is handed to the error handler;
+// an exception thrown by the error handler itself is written to standard error and dropped.
+// Returns false when body was ended by an exception.
+bool Dispatch(const std::function<void()>& body) noexcept;
+
+// Writes an escaped error to standard error, the way the default handler reports it.
+void ReportErrorToConsole(std::exception_ptr error) noexcept;

@@ -1,0 +1,72 @@
+// TEdit: the text-entry control of the UI layer, a QLineEdit or, with the multi-line style, a
+// QTextEdit, chosen each time the native widget is built from the create-parameters step.
+#pragma once
+
+#include "platform/ui/control.h"
+
+// Edit styles as the create-parameters step computes them. TEdit reads these bits when it builds
+// its widget: ES_MULTILINE picks a multi-line widget, whose lines wrap at the right edge unless
+// ES_AUTOHSCROLL is set (then they scroll sideways); ES_CENTER / ES_RIGHT align the text.
+inline constexpr std::uint32_t ES_LEFT = 0x0000;
+inline constexpr std::uint32_t ES_CENTER = 0x0001;
+inline constexpr std::uint32_t ES_RIGHT = 0x0002;
+inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
+inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
+
+enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
+// Text and caret positions are counted in the control's own text, where a line break is the pair
+// carriage return, line feed (whatever the widget stores), so a multi-line control's Text and
+// SelStart agree with each other.
+//
+// CharCase applies to every way text gets in: typing, pasting and assigning Text.
+// OnChange runs for every change of the text, by the user or by the program; when the program
+// assigns Text, OnChange runs inside that assignment and its exceptions reach the caller.
+// OnClick runs on a left mouse click in the control.
+class TEdit : public TControl {
+public:
+    explicit TEdit(TComponent* AOwner = nullptr);
+    ~TEdit() override;
+
+    QString Text() const;
+    void SetText(const QString& value);
+
+    // The caret position: the start of the selection, as the number of characters in front of it.
+    int SelStart() const;
+    int SelLength() const;
+    // Puts the caret at value with nothing selected.
+    void SetSelStart(int value);
+    // Selects value characters from SelStart on.
+    void SetSelLength(int value);
+    void SelectAll();
+
+    TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(TEditCharCase value);
+
+    TNotifyEvent OnChange;
+
+protected:
+    // Single-line, left-aligned text that scrolls sideways.
+    void CreateParams(TCreateParams& params) override;
+    QWidget* CreateNative(QWidget* parent) override;
+    void SaveNativeState() override;
+    bool NativeEvent(QObject* watched, QEvent* event) override;
+    virtual void Change();
+
+    void WriteProperties(TStoredProperties& out) const override;
+    bool ReadProperty(const TStoredProperty& property) override;
+
+private:
+    class TCaseValidator;
+    void NativeTextChanged();
+    void ApplyCaseToMultiLine(int position, int added);
+    QString Cased(const QString& text) const;
+
+    // Kept here while no native widget exists, and across re-creation.
+    QString text_;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    TEditCharCase charCase_ = ecNormal;
+    bool assigning_ = false;  // SetText is writing to the widget
+    bool casing_ = false;     // the case rule is rewriting the widget's text
+};
