@@ -578,10 +578,11 @@ void TControl::HandleMessage(unsigned msg, std::uintptr_t wParam)
 {
     if (msg == WM_KEYDOWN) {
         TKey key = static_cast<TKey>(wParam);
-        if (!RunKeyDown(key, ShiftOf(QGuiApplication::queryKeyboardModifiers()))) return;
+        const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+        if (!RunKeyDown(key, ShiftOf(held))) return;
         const Qt::Key qtKey = QtKeyOf(key);
         if (qtKey == Qt::Key_unknown || !native_) return;
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, qtKey, held);
         SendToNative(press);
     } else if (msg == WM_CHAR) {
         char16_t c = static_cast<char16_t>(wParam);

@@ -33,7 +33,6 @@ void TForm::Show()
 {
     HandleNeeded();
     SetVisible(true);
-    Native()->raise();
     Native()->activateWindow();
     TControl* target = active_ && active_->CanFocus() ? active_ : FindNextControl(nullptr, true, true);
     if (target) target->Native()->setFocus(Qt::OtherFocusReason);
