@@ -168,6 +168,28 @@ TEST_F(RecordFileTest, OpenFailuresMapToTheirCodes) {
   EXPECT_TRUE(fs::exists(temp / "missing.dsk")) << "create makes a missing file";
 }
 
+TEST_F(RecordFileTest, OtherProgramsMayShareAnOpenFileButAnUnsharedHoldRefusesIt) {
+  const std::string dest = temp / "held.vol";
+  TRecordFile file;
+  file.OpenForReading(source);
+  EXPECT_TRUE(fixtures::os::ForeignHold(source, true).Held()) << "others may read and write the open source";
+  file.Create(dest);
+  EXPECT_TRUE(fixtures::os::ForeignHold(dest, true).Held()) << "others may read and write the open destination";
+  file.Close();
+
+  fixtures::WriteFile(dest, Bytes(512, 4));
+  const int refusal = fixtures::os::SharingViolationCode;
+  {
+    const fixtures::os::ForeignHold exclusive(dest, false);
+    ASSERT_TRUE(exclusive.Held());
+    EXPECT_EQ(CodeOf([&] { file.OpenForReading(dest); }), refusal);
+    EXPECT_EQ(file.IsOpen(), refusal == 0);
+    EXPECT_EQ(CodeOf([&] { file.Create(dest); }), refusal);
+    EXPECT_EQ(file.IsOpen(), refusal == 0);
+  }
+  if (refusal != 0) EXPECT_EQ(fixtures::ReadFile(dest), Bytes(512, 4)) << "a refused create empties nothing";
+}
+
 TEST_F(RecordFileTest, NamesUpToTheLimitAreTakenAndLongerOnesRefused) {
   std::string base = temp.Path().string() + "/";
   const std::string atLimit = base + std::string(platform::MaxNameLength - base.size(), 'n');

@@ -1,9 +1,11 @@
-// How a test asks whether the process still holds a file open, which each system answers its own way.
+// How a test asks whether the process still holds a file open, and holds one as another program
+// would: each system has its own way.
 #include "os_expectations.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cstdio>
 #include <filesystem>
 #endif
 
@@ -17,6 +19,17 @@ bool HeldOpen(const std::string& path) {
   CloseHandle(probe);
   return false;
 }
+
+ForeignHold::ForeignHold(const std::string& path, bool shared) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, shared ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  held_ = file != INVALID_HANDLE_VALUE;
+  if (held_) handle_ = file;
+}
+
+ForeignHold::~ForeignHold() {
+  if (held_) CloseHandle(handle_);
+}
 #else
 bool HeldOpen(const std::string& path) {
   namespace fs = std::filesystem;
@@ -25,6 +38,15 @@ bool HeldOpen(const std::string& path) {
     if (fs::read_symlink(entry.path(), ignored) == fs::path(path)) return true;
   }
   return false;
+}
+
+ForeignHold::ForeignHold(const std::string& path, bool) {
+  handle_ = std::fopen(path.c_str(), "r+b");
+  held_ = handle_ != nullptr;
+}
+
+ForeignHold::~ForeignHold() {
+  if (held_) std::fclose(static_cast<std::FILE*>(handle_));
 }
 #endif
 

@@ -24,6 +24,8 @@ constexpr int DiskFullWriteCode = DiskFullError;
 constexpr bool CanMakeSymlinks = false;
 // Windows file systems ignore letter case: "Twin" and "TWIN" are one file.
 constexpr bool NamesDifferingInCaseAreTwoFiles = false;
+// Opening a file that another program holds without sharing it: ERROR_SHARING_VIOLATION.
+constexpr int SharingViolationCode = 32;
 #else
 constexpr int NoSuchFileError = ENOENT;
 constexpr int TooManyOpenFilesError = EMFILE;
@@ -35,9 +37,26 @@ constexpr int DeviceFailureError = EIO;
 constexpr int DiskFullWriteCode = 101;
 constexpr bool CanMakeSymlinks = true;
 constexpr bool NamesDifferingInCaseAreTwoFiles = true;
+// POSIX has no sharing modes: a file held by another program opens all the same.
+constexpr int SharingViolationCode = 0;
 #endif
 
 // Whether this process holds the file at `path` open through any handle.
 bool HeldOpen(const std::string& path);
+
+// Holds a file open for reading and writing as another program would, sharing it for reading and
+// writing with everyone else or with nobody; only Windows enforces the difference.
+class ForeignHold {
+ public:
+  ForeignHold(const std::string& path, bool shared);
+  ~ForeignHold();
+  ForeignHold(const ForeignHold&) = delete;
+  ForeignHold& operator=(const ForeignHold&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  void* handle_ = nullptr;
+  bool held_ = false;
+};
 
 }  // namespace fixtures::os
