@@ -158,8 +158,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         bool consumed = false;
-        Dispatch([&] { consumed = control_->HandleEvent(watched, event); });
-        return consumed;
+        if (Dispatch([&] { consumed = control_->HandleEvent(watched, event); })) return consumed;
+        // A handler failed: the rest of that input event is dropped, as it would have been had
+        // the error ended the whole handling. Other events still reach the widget.
+        const QEvent::Type type = event->type();
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseButtonPress ||
+               type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
     }
 
     bool event(QEvent* event) override
