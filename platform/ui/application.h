@@ -1,0 +1,45 @@
+// TApplication: the program's application object. It takes its title from the executable's file
+// name, creates the forms, shows every error that escapes a handler in the error box, and runs
+// the event loop until the main form has closed.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/ui/form.h"
+
+class QApplication;
+
+class TApplication : public TComponent {
+public:
+    // Creates the Qt application; argc and argv must outlive the object.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize();
+    // Creates a form owned by the application; the first one becomes the main form. Its OnCreate
+    // runs once all its controls exist and before it is shown.
+    template <typename T>
+    void CreateForm(T*& reference)
+    {
+        auto* form = new T(this);
+        reference = form;
+        AddForm(form);
+    }
+    // Shows the main form and handles events until it has closed.
+    int Run();
+
+    QString Title() const;
+    TForm* MainForm() const { return mainForm_; }
+
+private:
+    void AddForm(TForm* form);
+
+    std::unique_ptr<QApplication> qt_;
+    TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// Shows an escaped error in the error box: its message for an exception, a fixed text otherwise.
+void ShowEscapedError(std::exception_ptr error);

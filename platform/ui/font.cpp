@@ -1,0 +1,45 @@
+// Font lookup with fallbacks.
+#include "platform/ui/font.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+
+// Families drawn to the same widths as the old Windows faces, tried before the system's own
+// fonts so that captions fit the places laid out for them.
+QStringList Substitutes(TFontPitch pitch)
+{
+    if (pitch == TFontPitch::Fixed) return {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+}
+
+}  // namespace
+
+QFont MakeFont(const QString& family, int pixelHeight, TFontPitch pitch)
+{
+    QFont font;
+    QStringList candidates = Substitutes(pitch);
+    candidates.prepend(family);
+    bool found = false;
+    for (const QString& candidate : candidates) {
+        if (QFontDatabase::hasFamily(candidate)) {
+            font = QFont(candidate);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        font = QFontDatabase::systemFont(pitch == TFontPitch::Fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    }
+    if (pitch == TFontPitch::Fixed) {
+        font.setFixedPitch(true);
+        font.setStyleHint(QFont::Monospace);
+    } else {
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(pixelHeight);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}

@@ -1,0 +1,11 @@
+// Fonts asked for by name and pixel height, with the machine's fallback when the name is missing.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+enum class TFontPitch { Default, Fixed };
+
+// A font of the given family and character height in pixels. Where the family is not installed,
+// a face of the same widths is taken (Liberation Sans or Mono), else the system's sans or fixed font.
+QFont MakeFont(const QString& family, int pixelHeight, TFontPitch pitch = TFontPitch::Default);

@@ -1,0 +1,34 @@
+// TLabel: a line of static text that sizes itself to its caption.
+#pragma once
+
+#include <QFont>
+#include <optional>
+
+#include "platform/ui/control.h"
+
+class QLabel;
+
+// With AutoSize on (the default) the label takes the size of its text in its font, keeping its
+// top-left corner: when its widget is built and at every change of the caption.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* AOwner = nullptr);
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& value);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+    // A font of its own; without one the label shows its container's font.
+    void SetFont(const QFont& font);
+
+protected:
+    QWidget* CreateNative(QWidget* parent) override;
+    void CreateHandle() override;
+
+private:
+    void AdjustSize();
+
+    QString caption_;
+    bool autoSize_ = true;
+    std::optional<QFont> font_;
+};

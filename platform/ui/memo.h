@@ -1,0 +1,39 @@
+// TMemo: a multi-line text area that the program appends lines to.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+#include <optional>
+
+#include "platform/ui/control.h"
+
+class QPlainTextEdit;
+
+// The text lives in the native widget once it exists. Appending keeps the caret behind the new
+// last line, which scrolls it into view even without scroll bars. Tab moves the focus on.
+class TMemo : public TControl {
+public:
+    explicit TMemo(TComponent* AOwner = nullptr);
+
+    QString Text() const;
+    void SetText(const QString& value);
+    // The lines of the text; a final line break ends the last line rather than starting another.
+    QStringList Lines() const;
+    // Appends a line as the new last line, ended by a line break, and moves the caret behind it.
+    void AppendLine(const QString& line);
+
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool value);
+    void SetFont(const QFont& font);
+
+protected:
+    QWidget* CreateNative(QWidget* parent) override;
+    void SaveNativeState() override;
+
+private:
+    QPlainTextEdit* Edit() const;
+
+    QString text_;  // while no native widget exists
+    bool wordWrap_ = true;
+    std::optional<QFont> font_;
+};

@@ -1,0 +1,22 @@
+// The application title, and the two boxes through which the program speaks: the message box
+// (no icon) and the error box (stop icon), both captioned with the application title.
+#pragma once
+
+#include <QString>
+
+// The title made from an executable's file name: folder dropped, cut at the first ".", every
+// character after the first in lower case ("C:\\BIN\\CONVERT.EXE" gives "Convert").
+QString TitleFromExecutableName(const QString& path);
+
+// The application title; the application object sets it once from its executable's name.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// The text Ctrl+C copies from a box: its caption, text and button between lines of 27 "-".
+QString MessageBoxCopyText(const QString& caption, const QString& text, const QString& button = QStringLiteral("OK"));
+
+// A modal box with the text and one "OK" that is default and escape, centred on the screen;
+// returns once it has been dismissed.
+void ShowMessage(const QString& text);
+// The same with the stop icon; shows the message with "." added when its last character sorts after ".".
+void ShowErrorBox(const QString& message);

@@ -1,0 +1,69 @@
+// TUpDown built from two auto-repeating tool buttons.
+#include "platform/ui/updown.h"
+
+#include <QBoxLayout>
+#include <QToolButton>
+#include <QWidget>
+
+#include "platform/ui/dispatch.h"
+
+namespace {
+const char* const kArrowProperty = "trovikArrow";
+}
+
+TUpDown::TUpDown(TComponent* AOwner) : TControl(AOwner)
+{
+    tabStopDefault_ = false;
+    SetTabStop(false);
+}
+
+void TUpDown::SetPosition(int value) { position_ = std::clamp(value, min_, max_); }
+
+void TUpDown::SetOrientation(TUDOrientation value)
+{
+    orientation_ = value;
+    RecreateWnd();
+}
+
+QWidget* TUpDown::ArrowButton(TUDBtnType button) const
+{
+    if (!Native()) return nullptr;
+    for (QToolButton* arrow : Native()->findChildren<QToolButton*>()) {
+        if (arrow->property(kArrowProperty).toInt() == static_cast<int>(button)) return arrow;
+    }
+    return nullptr;
+}
+
+void TUpDown::Step(TUDBtnType button)
+{
+    int next = button == btNext ? position_ + increment_ : position_ - increment_;
+    if (next > max_) next = wrap_ ? min_ : max_;
+    if (next < min_) next = wrap_ ? max_ : min_;
+    if (next == position_) return;
+    const TUDBtnType moved = next > position_ ? btNext : btPrev;
+    position_ = next;
+    if (OnClick) OnClick(this, moved);
+}
+
+QWidget* TUpDown::CreateNative(QWidget* parent)
+{
+    auto* frame = new QWidget(parent);
+    frame->setFocusPolicy(Qt::NoFocus);
+    auto* layout = orientation_ == udHorizontal ? new QBoxLayout(QBoxLayout::LeftToRight, frame)
+                                                : new QBoxLayout(QBoxLayout::BottomToTop, frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (TUDBtnType button : {btPrev, btNext}) {
+        auto* arrow = new QToolButton(frame);
+        arrow->setProperty(kArrowProperty, static_cast<int>(button));
+        const bool next = button == btNext;
+        arrow->setArrowType(orientation_ == udHorizontal ? (next ? Qt::RightArrow : Qt::LeftArrow)
+                                                         : (next ? Qt::UpArrow : Qt::DownArrow));
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(arrow);
+        QObject::connect(arrow, &QToolButton::clicked, frame, [this, button] { Dispatch([this, button] { Step(button); }); });
+    }
+    return frame;
+}

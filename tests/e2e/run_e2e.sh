@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# End-to-end test of the real program in a real X server: type names, convert, read the log back
+# through the clipboard, browse, and check the error box. Waits are for conditions, never sleeps.
+set -euo pipefail
+trovik=$1
+fixture=$2
+build=$3
+
+work=/tmp/trovik-e2e-$$
+rm -rf "$work"
+mkdir -p "$work"
+display=""
+for n in $(seq 90 130); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
+done
+[[ -n $display ]] || { echo "no free X display"; exit 1; }
+
+cleanup() {
+  [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$xvfb_pid" || exit 1; sleep 0.05; done
+xdpyinfo >/dev/null
+
+fail() { echo "FAIL: $*"; import -window root "$build/e2e-failure.png" 2>/dev/null || true; exit 1; }
+# The visible window whose title is exactly this one (xdotool's own search ignores letter case,
+# and the box's title differs from the window's only in case).
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [[ $(xdotool getwindowname "$id") == "$1" ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+wait_window() {
+  for _ in $(seq 1 600); do find_window "$1" && return 0; sleep 0.05; done
+  return 1
+}
+wait_gone() {
+  for _ in $(seq 1 600); do find_window "$1" >/dev/null || return 0; sleep 0.05; done
+  fail "window $1 stayed open"
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# Waits until a window of this title has the keyboard focus; without a window manager nobody else
+# hands it over.
+wait_focus() {
+  for _ in $(seq 1 600); do
+    [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "window $1 never got the focus"
+}
+focus_main() { xdotool windowfocus "$win"; wait_focus Trovik; }
+# Copies the message box as text and checks what it says, then dismisses it with Enter.
+expect_box() {
+  local box
+  box=$(wait_window trovik) || fail "no box titled trovik"
+  wait_focus trovik
+  printf '' | xclip -selection clipboard
+  xdotool key ctrl+c
+  local text
+  for _ in $(seq 1 100); do text=$(clipboard); [[ -n $text ]] && break; sleep 0.05; done
+  [[ $text == *"$1"* ]] || fail "box says '$text', expected '$1'"
+  xdotool key Return
+  wait_gone trovik
+  focus_main
+}
+memo_text() {
+  printf '' | xclip -selection clipboard
+  xdotool mousemove --window "$win" 600 300 click 1
+  xdotool key ctrl+a ctrl+c
+  local text
+  for _ in $(seq 1 100); do text=$(clipboard); [[ -n $text ]] && break; sleep 0.05; done
+  printf '%s\n' "$text"
+}
+
+"$fixture" image "$work/disk.dsk"
+"$fixture" volume "$work/expected.vol"
+cp "$work/disk.dsk" "$work/original.dsk"
+
+cd "$work"
+"$trovik" >"$work/trovik.log" 2>&1 &
+app_pid=$!
+win=$(wait_window Trovik) || fail "the main window did not appear"
+wait_focus Trovik
+
+# START on a missing source: the error box under the application title, nothing created.
+xdotool key ctrl+a
+xdotool type --delay 2 "$work/missing.dsk"
+xdotool key Return
+xdotool key ctrl+a
+xdotool type --delay 2 "$work/out.vol"
+xdotool key Return Return
+expect_box "File not found."
+[[ ! -e $work/OUT.VOL && ! -e $work/out.vol ]] || fail "a destination was created for a missing source"
+
+# A real conversion: type the source name, Enter through the fields, START, dismiss the box.
+xdotool key shift+Tab shift+Tab ctrl+a
+xdotool type --delay 2 "$work/disk.dsk"
+xdotool key Return Return Return
+expect_box "Disc IMAGE converted, saved in ${work^^}/OUT.VOL"
+cmp "$work/OUT.VOL" "$work/expected.vol" || fail "the volume differs from the expected one"
+cmp "$work/disk.dsk" "$work/original.dsk" || fail "the source image changed"
+
+log=$(memo_text)
+[[ $(printf '%s\n' "$log" | grep -c '^B=[0-9]* T=') -eq 280 ]] || fail "Memo1 does not hold 280 log lines"
+[[ $(printf '%s\n' "$log" | head -1) == "Memo1" ]] || fail "Memo1 does not start with its initial line"
+[[ $(printf '%s\n' "$log" | sed -n 2p) == "B=0 T=0 S1=0 S2=14" ]] || fail "first log line"
+[[ $(printf '%s\n' "$log" | sed -n 281p) == "B=279 T=34 S1=1 S2=15" ]] || fail "last log line"
+
+# Browse, then three clicks on the stepper's right arrow: blocks 0, 1, 2 and 3 follow the log.
+if xdotool search --onlyvisible --name '^Trovik$' >/dev/null; then
+  xdotool mousemove --window "$win" 516 528 click 1
+  for _ in 1 2 3; do xdotool mousemove --window "$win" 723 528 click 1; done
+  shown=$(memo_text)
+  expected=$(for b in 0 1 2 3; do "$fixture" view $b; done)
+  [[ $(printf '%s\n' "$shown" | tail -40) == "$expected" ]] || fail "the browser's rows differ from the expected blocks"
+fi
+
+import -window root "$build/e2e-window.png"
+kill -0 "$app_pid" || fail "the program ended on its own"
+echo "e2e: ok"

@@ -1,0 +1,70 @@
+// Unit UTrovik1: the main window TForm1, its handlers, and the state the whole program shares:
+// the two record files (in the conversion core), the browser's block number and its flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "block_transfer.h"
+#include "controls/deftedit.h"
+#include "conversion_run.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/open_dialog.h"
+#include "platform/ui/updown.h"
+
+// The window speaks to the conversion core through the two small interfaces the core asks for.
+class TForm1 : public TForm, private TConversionWindow, private TTransferSink {
+public:
+    explicit TForm1(TComponent* AOwner = nullptr);
+    ~TForm1() override;
+
+    TDeftEdit* DeftEdit1;
+    TLabel* Label1;
+    TButton* Button1;
+    TMemo* Memo1;
+    TUpDown* UpDown1;
+    TLabel* Label4;
+    TButton* Button2;
+    TLabel* Label5;
+    TButton* Button3;
+    TOpenDialog* OpenDialog1;
+    TLabel* Label2;
+    TDeftEdit* DeftEdit2;
+    TMemo* Memo2;
+
+    void Button1Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void UpDown1Click(TObject* Sender, TUDBtnType Button);
+    void Button3Click(TObject* Sender);
+    void DeftEdit2Exit(TObject* Sender);
+    void FormCreate(TObject* Sender);
+
+    // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
+    void DumpBlock(TBlock Data);
+
+protected:
+    QWidget* CreateNative(QWidget* parent) override;
+
+private:
+    std::string SourceName() override;
+    std::string DestinationName() override;
+    void SetBrowseEnabled(bool enabled) override;
+    void SetStepperEnabled(bool enabled) override;
+    void ShowMessage(const std::string& text) override;
+    void AppendLogLine(const std::string& line) override;
+    void SetStatusText(const std::string& text) override;
+};
+
+extern TForm1* Form1;
+// The block the browser shows, 0 to 279.
+extern std::uint16_t CurrentBlock;
+// Set once Browse has opened the source; the window's close then closes it.
+extern bool BrowseOpen;
+
+extern const char* const SameDestinationMessage;
+// The lines of the help text, after its background paragraph and an empty line.
+extern const char* const HelpLines[11];
