@@ -153,9 +153,12 @@ TEST_F(FormTest, LeavingAndEnteringFollowMovesInsideTheWindowOnly)
     EXPECT_EQ(Focus(), "B");
     EXPECT_TRUE(log.empty()) << log.front();
 
-    // A click on another control is a move inside the window.
+    // A click on another control is a move inside the window, and a click.
+    int clicks = 0;
+    edits[3]->OnClick = [&](TObject*) { ++clicks; };
     QTest::mouseClick(edits[3]->Native(), Qt::LeftButton);
     EXPECT_EQ(log, (std::vector<std::string>{"exit B", "enter D"}));
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(FormTest, DialogShownFromOnExitDoesNotRaiseItAgain)
