@@ -18,9 +18,10 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD)
 
+# The Wine tests run even when ctest fails, so that one run reports both; either failing fails it.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure --timeout 600
-	@bash scripts/windows-tests.sh $(BUILD)/windows
+	@status=0; (cd $(BUILD) && ctest --output-on-failure --timeout 600) || status=1; \
+	bash scripts/windows-tests.sh $(BUILD)/windows || status=1; exit $$status
 
 # The file layer and the conversion core cross-built for Windows, their tests run under Wine.
 test-windows: setup
