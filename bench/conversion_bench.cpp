@@ -1,13 +1,11 @@
 // A full conversion run through the conversion core and the record layer, beside the raw floor:
 // the same 560 positioned reads and 560 positioned writes of 256 bytes as bare system calls.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "bench_ratio.h"
 #include "block_transfer.h"
 #include "conversion_run.h"
-#include "disk_images.h"
+#include "raw_floor.h"
 
 namespace {
 
@@ -28,45 +26,16 @@ class QuietWindow : public TConversionWindow, public TTransferSink {
   std::string source_, dest_;
 };
 
-struct Files {
-  fixtures::TempFolder folder;
-  std::string source = folder / "disk.dsk";
-  std::string dest = folder / "temp.vol";
-  Files() { fixtures::WriteFile(source, fixtures::StampedImage()); }
-};
-
-Files& BenchFiles() {
-  static Files files;
-  return files;
-}
-
-constexpr int kFirstHalf[8] = {0, 13, 11, 9, 7, 5, 3, 1};
-constexpr int kSecondHalf[8] = {14, 12, 10, 8, 6, 4, 2, 15};
-
 void BM_RawTransferFloor(benchmark::State& state) {
-  const Files& files = BenchFiles();
-  unsigned char record[256];
+  const bench::BenchFiles& files = bench::Files();
   for (auto _ : state) {
-    const int in = open(files.source.c_str(), O_RDWR | O_CLOEXEC);
-    const int out = open(files.dest.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    for (int block = 0; block < 280; ++block) {
-      const int base = block / 8 * 16;
-      for (int half = 0; half < 2; ++half) {
-        const int sector = half == 0 ? kFirstHalf[block % 8] : kSecondHalf[block % 8];
-        if (pread(in, record, 256, static_cast<off_t>(base + sector) * 256) != 256) state.SkipWithError("read");
-      }
-      for (int half = 0; half < 2; ++half) {
-        if (pwrite(out, record, 256, static_cast<off_t>(2 * block + half) * 256) != 256) state.SkipWithError("write");
-      }
-    }
-    close(out);
-    close(in);
+    if (!bench::RawTransfer(files.source, files.dest)) state.SkipWithError("raw transfer failed");
   }
 }
 BENCHMARK(BM_RawTransferFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_ConversionRun(benchmark::State& state) {
-  const Files& files = BenchFiles();
+  const bench::BenchFiles& files = bench::Files();
   QuietWindow window(files.source, files.dest);
   SetTransferSink(&window);
   for (auto _ : state) {

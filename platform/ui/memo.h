@@ -10,7 +10,8 @@
 class QPlainTextEdit;
 
 // The text lives in the native widget once it exists. Appending keeps the caret behind the new
-// last line, which scrolls it into view even without scroll bars. Tab moves the focus on.
+// last line, which scrolls it into view even without scroll bars; the widget shows the lines one
+// handler appends when the event loop next turns, Text and Lines at once. Tab moves the focus on.
 class TMemo : public TControl {
 public:
     explicit TMemo(TComponent* AOwner = nullptr);
@@ -32,8 +33,13 @@ protected:
 
 private:
     QPlainTextEdit* Edit() const;
+    // Puts the lines appended since the last time into the widget, moves the caret behind them
+    // and brings it into view. Const because the text as seen from outside does not change.
+    void FlushAppended() const;
 
     QString text_;  // while no native widget exists
     bool wordWrap_ = true;
     std::optional<QFont> font_;
+    mutable QStringList appended_;  // lines appended and not yet in the widget
+    mutable bool flushQueued_ = false;
 };

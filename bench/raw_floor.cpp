@@ -1,0 +1,44 @@
+// The raw transfer floor, written as plainly as the system allows so that it stays a floor.
+#include "raw_floor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+// The map's two sectors for each block of a track, spelt out so the floor does no arithmetic the
+// program would not also do.
+constexpr int kFirstHalf[8] = {0, 13, 11, 9, 7, 5, 3, 1};
+constexpr int kSecondHalf[8] = {14, 12, 10, 8, 6, 4, 2, 15};
+
+}  // namespace
+
+BenchFiles::BenchFiles() { fixtures::WriteFile(source, fixtures::StampedImage()); }
+
+const BenchFiles& Files() {
+  static BenchFiles files;
+  return files;
+}
+
+bool RawTransfer(const std::string& source, const std::string& dest) {
+  unsigned char record[256];
+  bool ok = true;
+  const int in = open(source.c_str(), O_RDWR | O_CLOEXEC);
+  const int out = open(dest.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  for (int block = 0; block < 280; ++block) {
+    const int base = block / 8 * 16;
+    for (int half = 0; half < 2; ++half) {
+      const int sector = half == 0 ? kFirstHalf[block % 8] : kSecondHalf[block % 8];
+      ok &= pread(in, record, 256, static_cast<off_t>(base + sector) * 256) == 256;
+    }
+    for (int half = 0; half < 2; ++half) {
+      ok &= pwrite(out, record, 256, static_cast<off_t>(2 * block + half) * 256) == 256;
+    }
+  }
+  ok &= close(out) == 0;
+  ok &= close(in) == 0;
+  return ok;
+}
+
+}  // namespace bench
