@@ -14,6 +14,14 @@ QStringList Substitutes(TFontPitch pitch)
     return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
 }
 
+// Whether a family is installed. The list is read once: asking fontconfig about a missing family
+// by name, as QFontDatabase::hasFamily does, costs more than building the whole window.
+bool IsInstalled(const QString& family)
+{
+    static const QStringList installed = QFontDatabase::families();
+    return installed.contains(family, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 QFont MakeFont(const QString& family, int pixelHeight, TFontPitch pitch)
@@ -23,7 +31,7 @@ QFont MakeFont(const QString& family, int pixelHeight, TFontPitch pitch)
     candidates.prepend(family);
     bool found = false;
     for (const QString& candidate : candidates) {
-        if (QFontDatabase::hasFamily(candidate)) {
+        if (IsInstalled(candidate)) {
             font = QFont(candidate);
             found = true;
             break;

@@ -13,6 +13,18 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 void TLabel::SetCaption(const QString& value)
 {
     caption_ = value;
+    if (!Native()) return;
+    // A status label may be set hundreds of times within one handler (once per block read), and
+    // only the last text is ever seen: the widget takes it, and is measured, when the event loop
+    // next turns, before anything is painted.
+    if (updateQueued_) return;
+    updateQueued_ = true;
+    QMetaObject::invokeMethod(Native(), [this] { ShowCaption(); }, Qt::QueuedConnection);
+}
+
+void TLabel::ShowCaption()
+{
+    updateQueued_ = false;
     if (auto* label = qobject_cast<QLabel*>(Native())) label->setText(caption_);
     AdjustSize();
 }
@@ -40,6 +52,7 @@ void TLabel::AdjustSize()
 void TLabel::CreateHandle()
 {
     TControl::CreateHandle();
+    updateQueued_ = false;
     AdjustSize();
 }
 

@@ -9,7 +9,8 @@
 class QLabel;
 
 // With AutoSize on (the default) the label takes the size of its text in its font, keeping its
-// top-left corner: when its widget is built and at every change of the caption.
+// top-left corner: when its widget is built and after every change of the caption. A caption set
+// while the widget exists reaches the widget when the event loop next turns.
 class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* AOwner = nullptr);
@@ -27,8 +28,10 @@ protected:
 
 private:
     void AdjustSize();
+    void ShowCaption();
 
     QString caption_;
     bool autoSize_ = true;
+    bool updateQueued_ = false;
     std::optional<QFont> font_;
 };

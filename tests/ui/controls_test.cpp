@@ -2,6 +2,7 @@
 // stepping rules, the memo's appended lines and the label's size.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
@@ -87,6 +88,8 @@ TEST(Label, SizesItselfToItsCaption)
     label->SetCaption("Label4");
     form.Show();
     label->SetCaption("T = 34 s=1 rec= 545");
+    EXPECT_EQ(label->Caption(), "T = 34 s=1 rec= 545");
+    QCoreApplication::processEvents();
     const QFontMetrics metrics(label->Native()->font());
     EXPECT_EQ(label->Native()->width(), metrics.horizontalAdvance("T = 34 s=1 rec= 545"));
     EXPECT_EQ(label->Native()->pos(), QPoint(8, 128));
