@@ -5,14 +5,6 @@
 #include <unistd.h>
 
 namespace bench {
-namespace {
-
-// The map's two sectors for each block of a track, spelt out so the floor does no arithmetic the
-// program would not also do.
-constexpr int kFirstHalf[8] = {0, 13, 11, 9, 7, 5, 3, 1};
-constexpr int kSecondHalf[8] = {14, 12, 10, 8, 6, 4, 2, 15};
-
-}  // namespace
 
 BenchFiles::BenchFiles() { fixtures::WriteFile(source, fixtures::StampedImage()); }
 
@@ -29,7 +21,7 @@ bool RawTransfer(const std::string& source, const std::string& dest) {
   for (int block = 0; block < 280; ++block) {
     const int base = block / 8 * 16;
     for (int half = 0; half < 2; ++half) {
-      const int sector = half == 0 ? kFirstHalf[block % 8] : kSecondHalf[block % 8];
+      const int sector = half == 0 ? fixtures::FirstHalfSector[block % 8] : fixtures::SecondHalfSector[block % 8];
       ok &= pread(in, record, 256, static_cast<off_t>(base + sector) * 256) == 256;
     }
     for (int half = 0; half < 2; ++half) {

@@ -18,24 +18,9 @@ using fixtures::FakeWindow;
 
 namespace {
 
-constexpr int kFirstHalf[8] = {0, 13, 11, 9, 7, 5, 3, 1};
-constexpr int kSecondHalf[8] = {14, 12, 10, 8, 6, 4, 2, 15};
-
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
-}
-
-// The volume a complete stamped image converts to, from the map written out independently here.
-Bytes ExpectedStampedVolume() {
-  Bytes volume;
-  for (int block = 0; block < 280; ++block) {
-    for (const Bytes& half : {fixtures::SectorStamp(block / 8, kFirstHalf[block % 8]),
-                              fixtures::SectorStamp(block / 8, kSecondHalf[block % 8])}) {
-      volume.insert(volume.end(), half.begin(), half.end());
-    }
-  }
-  return volume;
 }
 
 Bytes Prefix(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)); }
@@ -75,7 +60,7 @@ TEST_F(ConversionRunTest, EverySectorLandsInItsBlockAndEveryBlockIsLogged) {
   FakeWindow window(source, dest);
   ASSERT_EQ(RunAndCatch(window), 0);
 
-  EXPECT_EQ(fixtures::ReadFile(dest), ExpectedStampedVolume());
+  EXPECT_EQ(fixtures::ReadFile(dest), fixtures::ExpectedStampedVolume());
   ASSERT_EQ(window.log.size(), 281u);
   EXPECT_EQ(window.log[0], "Memo1");
   const std::pair<int, const char*> lines[] = {{0, "B=0 T=0 S1=0 S2=14"},     {1, "B=1 T=0 S1=13 S2=12"},
@@ -135,7 +120,7 @@ TEST_F(ConversionRunTest, SourcesOfEverySizeConvertOrFailWhereTheirDataEnds) {
       {71680, 136, 69632, "B=136 T=17 S1=0 S2=14", "T = 17 s=0 rec= 272"},
       {0, 0, 0, "B=0 T=0 S1=0 S2=14", "T = 0 s=0 rec= 0"},
   };
-  const Bytes expected = ExpectedStampedVolume();
+  const Bytes expected = fixtures::ExpectedStampedVolume();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     UseSource(fixtures::StampedImage(c.size));
@@ -243,7 +228,7 @@ TEST_F(ConversionRunTest, ADestinationNamingTheSourceByAnotherFormIsRefusedUntou
 TEST_F(ConversionRunTest, UpperCaseNamesReachLowerCaseFiles) {
   FakeWindow window(Upper(source), Upper(temp / "out.vol"));
   ASSERT_EQ(RunAndCatch(window), 0);
-  EXPECT_EQ(fixtures::ReadFile(temp / "OUT.VOL"), ExpectedStampedVolume());
+  EXPECT_EQ(fixtures::ReadFile(temp / "OUT.VOL"), fixtures::ExpectedStampedVolume());
 }
 
 TEST_F(ConversionRunTest, TwoRunsInARowLogBothAndRewriteTheDestination) {
@@ -251,7 +236,7 @@ TEST_F(ConversionRunTest, TwoRunsInARowLogBothAndRewriteTheDestination) {
   ASSERT_EQ(RunAndCatch(window), 0);
   fixtures::WriteFile(dest, Bytes(500000, 1));
   ASSERT_EQ(RunAndCatch(window), 0);
-  EXPECT_EQ(fixtures::ReadFile(dest), ExpectedStampedVolume());
+  EXPECT_EQ(fixtures::ReadFile(dest), fixtures::ExpectedStampedVolume());
   ASSERT_EQ(window.log.size(), 561u);
   EXPECT_EQ(window.log[280], "B=279 T=34 S1=1 S2=15");
   EXPECT_EQ(window.log[281], "B=0 T=0 S1=0 S2=14");
@@ -263,12 +248,12 @@ TEST_F(ConversionRunTest, ARunWhileTheBrowserHoldsTheSourceClosesItAfterwards) {
   FakeWindow window(source, dest);
   ASSERT_EQ(RunAndCatch(window), 0);
   EXPECT_FALSE(SourceFile.IsOpen());
-  EXPECT_EQ(fixtures::ReadFile(dest), ExpectedStampedVolume());
+  EXPECT_EQ(fixtures::ReadFile(dest), fixtures::ExpectedStampedVolume());
 }
 
 TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWasWritten) {
   using platform::fault::Operation;
-  const Bytes expected = ExpectedStampedVolume();
+  const Bytes expected = fixtures::ExpectedStampedVolume();
   // The run's operations: open, create, then per block four on the source and four on the
   // destination (position, read, position, read; position, write, position, write), then two closes.
   struct Step {

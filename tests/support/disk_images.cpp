@@ -73,11 +73,38 @@ Bytes StampedImage(std::size_t size) {
   return image;
 }
 
-namespace {
+Bytes ExpectedStampedVolume() {
+  Bytes volume;
+  for (int block = 0; block < 280; ++block) {
+    for (int sector : {FirstHalfSector[block % 8], SecondHalfSector[block % 8]}) {
+      const Bytes stamp = SectorStamp(block / 8, sector);
+      volume.insert(volume.end(), stamp.begin(), stamp.end());
+    }
+  }
+  return volume;
+}
 
-// Apple Pascal's interleave, by a block's place on its track: the DOS sectors of its two halves.
-constexpr int kFirstHalf[8] = {0, 13, 11, 9, 7, 5, 3, 1};
-constexpr int kSecondHalf[8] = {14, 12, 10, 8, 6, 4, 2, 15};
+std::vector<std::string> ExpectedBlockView(const Bytes& image, int block) {
+  const int track = block / 8;
+  const int s1 = FirstHalfSector[block % 8];
+  const int s2 = SecondHalfSector[block % 8];
+  std::vector<std::string> lines = {
+      "B=" + std::to_string(block) + " T=" + std::to_string(track) + " S1=" + std::to_string(s1) +
+          " S2=" + std::to_string(s2),
+      "B=" + std::to_string(block)};
+  for (int row = 0; row < 8; ++row) {
+    const std::size_t start = static_cast<std::size_t>((track * 16 + (row < 4 ? s1 : s2)) * 256 + (row % 4) * 64);
+    std::string line;
+    for (std::size_t i = start; i < start + 64; ++i) {
+      const int code = image[i] & 0x7F;
+      line += code >= 32 && code <= 126 ? static_cast<char>(code) : ' ';
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+namespace {
 
 constexpr int kDirectoryFirst = 2;
 constexpr int kDirectoryEnd = 6;  // the first block after the directory
@@ -182,8 +209,8 @@ Bytes ScatterToDosOrder(const Bytes& volume) {
   Bytes image(ImageSize, 0);
   for (int block = 0; block < 280; ++block) {
     const int track = block / 8;
-    const std::size_t first = static_cast<std::size_t>(track * 16 + kFirstHalf[block % 8]) * 256;
-    const std::size_t second = static_cast<std::size_t>(track * 16 + kSecondHalf[block % 8]) * 256;
+    const std::size_t first = static_cast<std::size_t>(track * 16 + FirstHalfSector[block % 8]) * 256;
+    const std::size_t second = static_cast<std::size_t>(track * 16 + SecondHalfSector[block % 8]) * 256;
     const auto from = volume.begin() + block * 512;
     std::copy(from, from + 256, image.begin() + static_cast<std::ptrdiff_t>(first));
     std::copy(from + 256, from + 512, image.begin() + static_cast<std::ptrdiff_t>(second));

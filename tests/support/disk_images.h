@@ -31,11 +31,20 @@ class TempFolder {
 Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& bytes);
 
+// Apple Pascal's interleave, written out for the tests apart from the program's own table: the DOS
+// sectors of a block's first and second half, by the block's place on its track.
+inline constexpr int FirstHalfSector[8] = {0, 13, 11, 9, 7, 5, 3, 1};
+inline constexpr int SecondHalfSector[8] = {14, 12, 10, 8, 6, 4, 2, 15};
+
 // A DOS-order image of `size` bytes whose every sector is filled with a stamp of its own track
 // and sector, so a misplaced sector shows: byte 0 = track, byte 1 = sector, the rest a pattern of both.
 Bytes StampedImage(std::size_t size = ImageSize);
 // The 256 bytes the stamped image holds for one track and sector.
 Bytes SectorStamp(int track, int sector);
+// The volume a complete stamped image converts to.
+Bytes ExpectedStampedVolume();
+// The ten lines the browser shows for a block of a DOS-order image: log line, heading, eight rows.
+std::vector<std::string> ExpectedBlockView(const Bytes& image, int block);
 
 // An Apple Pascal volume of 280 blocks with a directory in blocks 2 to 5 holding the given files.
 struct VolumeFile {

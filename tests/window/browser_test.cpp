@@ -11,25 +11,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFirstHalf[8] = {0, 13, 11, 9, 7, 5, 3, 1};
-constexpr int kSecondHalf[8] = {14, 12, 10, 8, 6, 4, 2, 15};
-
-// The ten lines a view of a block adds, worked out from the stamped image independently.
+// The ten lines a view of a block adds, worked out from the image apart from the program.
 QStringList ExpectedView(const fixtures::Bytes& image, int block)
 {
-    const int track = block / 8;
-    QStringList lines{QStringLiteral("B=%1 T=%2 S1=%3 S2=%4").arg(block).arg(track).arg(kFirstHalf[block % 8]).arg(kSecondHalf[block % 8]),
-                      QStringLiteral("B=%1").arg(block)};
-    for (int row = 0; row < 8; ++row) {
-        const int sector = row < 4 ? kFirstHalf[block % 8] : kSecondHalf[block % 8];
-        const std::size_t start = static_cast<std::size_t>((track * 16 + sector) * 256 + (row % 4) * 64);
-        QString line;
-        for (std::size_t i = start; i < start + 64; ++i) {
-            const int code = image[i] & 0x7F;
-            line += code >= 32 && code <= 126 ? QChar(code) : QChar(u' ');
-        }
-        lines << line;
-    }
+    QStringList lines;
+    for (const std::string& line : fixtures::ExpectedBlockView(image, block)) lines << QString::fromStdString(line);
     return lines;
 }
 
