@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "code_of.h"
 #include "disk_images.h"
 #include "os_file.h"
 #include "record_file.h"
@@ -19,18 +20,9 @@ using platform::TRecordFile;
 using platform::fault::Operation;
 namespace fs = std::filesystem;
 using fixtures::Bytes;
+using fixtures::CodeOf;
 
 namespace {
-
-template <typename Action>
-int CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EInOutError& error) {
-    return error.ErrorCode();
-  }
-  return 0;
-}
 
 constexpr Operation kOperations[] = {Operation::Open, Operation::Create, Operation::Position,
                                      Operation::Read, Operation::Write,  Operation::Close};

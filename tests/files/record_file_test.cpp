@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "code_of.h"
 #include "disk_images.h"
 #include "fault_injection.h"
 #include "os_expectations.h"
@@ -14,19 +15,9 @@ using platform::EInOutError;
 using platform::TRecordFile;
 namespace fs = std::filesystem;
 using fixtures::Bytes;
+using fixtures::CodeOf;
 
 namespace {
-
-// The code an action fails with, or 0 when it succeeds.
-template <typename Action>
-int CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EInOutError& error) {
-    return error.ErrorCode();
-  }
-  return 0;
-}
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -263,9 +254,11 @@ TEST_F(RecordFileTest, NamesOutsideAsciiReachTheFileSystemIntact) {
   // Turkish letters, each case of dotted and dotless i, and an accented letter.
   const std::string name = "D\xC4\xB0sk \xC4\xB1\xC4\x9F\xC3\xBC\xC5\x9F\xC3\xA9.vol";   // Dİsk ığüşé.vol
   const std::string upper = "D\xC4\xB0SK \xC4\xB1\xC4\x9E\xC3\x9C\xC5\x9E\xC3\x89.VOL";  // DİSK ıĞÜŞÉ.VOL
+  // Joined as text: a path object would read the name in the system's ANSI code page on Windows.
+  const std::string folder = temp.Path().string() + "/";
   const Bytes written(256, 0x6B);
   TRecordFile file;
-  file.Create(temp / name);
+  file.Create(folder + name);
   file.Position(0);
   file.WriteRecord(written.data());
   file.Close();
@@ -279,7 +272,7 @@ TEST_F(RecordFileTest, NamesOutsideAsciiReachTheFileSystemIntact) {
   for (const std::string& typed : {name, upper}) {
     Bytes read(256, 0);
     EXPECT_EQ(CodeOf([&] {
-      file.OpenForReading(temp / typed);
+      file.OpenForReading(folder + typed);
       file.Position(0);
       file.ReadRecord(read.data());
       file.Close();
