@@ -2,14 +2,42 @@
 #include "platform/ui/updown.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QToolButton>
 #include <QWidget>
 
 #include "platform/ui/dispatch.h"
 
 namespace {
+
 const char* const kArrowProperty = "trovikArrow";
-}
+
+// An arrow that repeats only while it is really held. When a modal box opens (the error box of a
+// failed step, say), the box takes the mouse: the release would never reach the arrow, and its
+// repeat would go on stepping, and failing, behind the box. So the arrow lets go as soon as its
+// window is blocked, and a repeat that finds the button no longer held lets go instead of stepping.
+class TArrowButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    // True when a click is a repeat that comes after the button was let go.
+    bool RepeatWithoutButton()
+    {
+        if (!isDown() || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
+        setDown(false);
+        return true;
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked) setDown(false);
+        return QToolButton::event(event);
+    }
+};
+
+}  // namespace
 
 TUpDown::TUpDown(TComponent* AOwner) : TControl(AOwner)
 {
@@ -54,7 +82,7 @@ QWidget* TUpDown::CreateNative(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (TUDBtnType button : {btPrev, btNext}) {
-        auto* arrow = new QToolButton(frame);
+        auto* arrow = new TArrowButton(frame);
         arrow->setProperty(kArrowProperty, static_cast<int>(button));
         const bool next = button == btNext;
         arrow->setArrowType(orientation_ == udHorizontal ? (next ? Qt::RightArrow : Qt::LeftArrow)
@@ -63,7 +91,10 @@ QWidget* TUpDown::CreateNative(QWidget* parent)
         arrow->setAutoRepeat(true);
         arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(arrow);
-        QObject::connect(arrow, &QToolButton::clicked, frame, [this, button] { Dispatch([this, button] { Step(button); }); });
+        QObject::connect(arrow, &QToolButton::clicked, frame, [this, arrow, button] {
+            if (arrow->RepeatWithoutButton()) return;
+            Dispatch([this, button] { Step(button); });
+        });
     }
     return frame;
 }
