@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -468,7 +469,7 @@ void TControl::Watch(QWidget* widget)
     widget->installEventFilter(bridge_.get());
 }
 
-void TControl::SendToNative(QKeyEvent& event)
+void TControl::SendToNative(QEvent& event)
 {
     if (!native_) return;
     passToNative_ = true;
@@ -487,6 +488,9 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (passToNative_) return false;
         return HandleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        if (passToNative_) return false;
+        return HandleInputMethod(static_cast<QInputMethodEvent*>(event));
     case QEvent::KeyRelease: {
         if (passToNative_) return false;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
@@ -551,6 +555,34 @@ bool TControl::HandleKeyPress(QKeyEvent* event)
     }
     if (unchanged) return false;
     EnterCharacters(entered);
+    return true;
+}
+
+bool TControl::HandleInputMethod(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) return false;
+    // Windows hands committed text over as typed characters, one at a time, each seeing the text
+    // the ones before it left. So the composition is ended without its text, and each character
+    // passes the key-press step and goes in as typed before the next one is looked at.
+    QInputMethodEvent ended;
+    ended.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    SendToNative(ended);
+    for (qsizetype i = 0; i < committed.size(); ++i) {
+        const bool pair = committed.at(i).isHighSurrogate() && i + 1 < committed.size() && committed.at(i + 1).isLowSurrogate();
+        const char16_t original = committed.at(i).unicode();
+        char16_t c = original;
+        KeyPress(c);
+        if (!native_) return true;
+        if (c == original) EnterCharacters(committed.mid(i, pair ? 2 : 1));
+        else if (c != 0) EnterCharacters(QString(QChar(c)));
+        if (pair) ++i;
+    }
+    // A composition that goes on after the commit is shown again behind the characters entered.
+    if (!event->preeditString().isEmpty()) {
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        SendToNative(composing);
+    }
     return true;
 }
 
