@@ -534,28 +534,31 @@ bool TControl::HandleKeyPress(QKeyEvent* event)
     const QString typed = CharactersOf(event);
     if (typed.isEmpty()) return !keyDownToNative;
 
-    // Each character (a surrogate pair counts as one, represented by its first unit) passes the
-    // key-press step on its own. When all come through unchanged, the native widget gets the
-    // original event, so Ctrl+V still pastes and Enter still acts as Enter.
+    // Each character passes the key-press step on its own. When all come through unchanged, the
+    // native widget gets the original event, so Ctrl+V still pastes and Enter still acts as Enter.
     QString entered;
     bool unchanged = true;
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        const bool pair = typed.at(i).isHighSurrogate() && i + 1 < typed.size() && typed.at(i + 1).isLowSurrogate();
-        const char16_t original = typed.at(i).unicode();
-        char16_t c = original;
-        KeyPress(c);
+    for (qsizetype i = 0; i < typed.size();) {
+        const TPressedCharacter pressed = PressCharacter(typed, i);
         if (!native_) return true;
-        if (c == original) {
-            entered += typed.mid(i, pair ? 2 : 1);
-        } else {
-            unchanged = false;
-            if (c != 0) entered += QChar(c);
-        }
-        if (pair) ++i;
+        entered += pressed.Entered;
+        unchanged = unchanged && !pressed.Changed;
+        i += pressed.Units;
     }
     if (unchanged) return false;
     EnterCharacters(entered);
     return true;
+}
+
+TControl::TPressedCharacter TControl::PressCharacter(const QString& text, qsizetype at)
+{
+    const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const char16_t original = text.at(at).unicode();
+    char16_t c = original;
+    KeyPress(c);
+    const qsizetype units = pair ? 2 : 1;
+    if (c == original) return {text.mid(at, units), units, false};
+    return {c != 0 ? QString(QChar(c)) : QString(), units, true};
 }
 
 bool TControl::HandleInputMethod(QInputMethodEvent* event)
@@ -568,15 +571,11 @@ bool TControl::HandleInputMethod(QInputMethodEvent* event)
     QInputMethodEvent ended;
     ended.setCommitString(QString(), event->replacementStart(), event->replacementLength());
     SendToNative(ended);
-    for (qsizetype i = 0; i < committed.size(); ++i) {
-        const bool pair = committed.at(i).isHighSurrogate() && i + 1 < committed.size() && committed.at(i + 1).isLowSurrogate();
-        const char16_t original = committed.at(i).unicode();
-        char16_t c = original;
-        KeyPress(c);
+    for (qsizetype i = 0; i < committed.size();) {
+        const TPressedCharacter pressed = PressCharacter(committed, i);
         if (!native_) return true;
-        if (c == original) EnterCharacters(committed.mid(i, pair ? 2 : 1));
-        else if (c != 0) EnterCharacters(QString(QChar(c)));
-        if (pair) ++i;
+        EnterCharacters(pressed.Entered);
+        i += pressed.Units;
     }
     // A composition that goes on after the commit is shown again behind the characters entered.
     if (!event->preeditString().isEmpty()) {

@@ -215,6 +215,14 @@ private:
     bool HandleEvent(QObject* watched, QEvent* event);
     bool HandleKeyPress(QKeyEvent* event);
     bool HandleInputMethod(QInputMethodEvent* event);
+    // The key-press step on the character at `at` of text; a surrogate pair counts as one
+    // character, represented by its first unit. Entered is empty when the step discarded it.
+    struct TPressedCharacter {
+        QString Entered;
+        qsizetype Units;
+        bool Changed;
+    };
+    TPressedCharacter PressCharacter(const QString& text, qsizetype at);
     void HandleMessage(unsigned msg, std::uintptr_t wParam);
     // The key-down step with the layer's own handling after it; false when the key was swallowed.
     bool RunKeyDown(TKey& key, TShiftState shift);

@@ -52,7 +52,9 @@ TEST_F(MainWindowTest, StartsWithItsLayoutTextsAndStates)
         const QRect geometry = p.control->Native()->geometry();
         EXPECT_EQ(geometry.left(), p.left) << p.control->Name().toStdString();
         EXPECT_EQ(geometry.top(), p.top) << p.control->Name().toStdString();
-        if (p.width >= 0) EXPECT_EQ(geometry.size(), QSize(p.width, p.height)) << p.control->Name().toStdString();
+        if (p.width >= 0) {
+            EXPECT_EQ(geometry.size(), QSize(p.width, p.height)) << p.control->Name().toStdString();
+        }
     }
     EXPECT_EQ(form->Button1->Caption(), "START: Convert 280 block Apple disk image to .VOL file. Write to destination file");
     EXPECT_EQ(form->Button2->Caption(), "Browse raw sector data");
