@@ -3,7 +3,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QToolButton>
 #include <QWidget>
 
@@ -13,21 +12,12 @@ namespace {
 
 const char* const kArrowProperty = "trovikArrow";
 
-// An arrow that repeats only while it is really held. When a modal box opens (the error box of a
-// failed step, say), the box takes the mouse: the release would never reach the arrow, and its
-// repeat would go on stepping, and failing, behind the box. So the arrow lets go as soon as its
-// window is blocked, and a repeat that finds the button no longer held lets go instead of stepping.
+// An arrow that stops repeating when a modal box opens (the error box of a failed step, say). The
+// box takes the mouse, so the release would never reach the arrow, and its repeat would go on
+// stepping, and failing, behind the box; so the arrow lets go as soon as its window is blocked.
 class TArrowButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
-
-    // True when a click is a repeat that comes after the button was let go.
-    bool RepeatWithoutButton()
-    {
-        if (!isDown() || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
-        setDown(false);
-        return true;
-    }
 
 protected:
     bool event(QEvent* event) override
@@ -91,10 +81,7 @@ QWidget* TUpDown::CreateNative(QWidget* parent)
         arrow->setAutoRepeat(true);
         arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(arrow);
-        QObject::connect(arrow, &QToolButton::clicked, frame, [this, arrow, button] {
-            if (arrow->RepeatWithoutButton()) return;
-            Dispatch([this, button] { Step(button); });
-        });
+        QObject::connect(arrow, &QToolButton::clicked, frame, [this, button] { Dispatch([this, button] { Step(button); }); });
     }
     return frame;
 }
