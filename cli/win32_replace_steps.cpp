@@ -6,18 +6,11 @@
 
 #include "cli/host_files.h"
 #include "cli/replace_steps.h"
+#include "cli/win32_wide.h"
 
 namespace host {
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
 
 bool Failed(std::string& error) {
   error = "Windows error " + std::to_string(GetLastError());

@@ -325,6 +325,25 @@ TEST(Changes, RefuseReadOnlyImagesAndImagesThatFailTheCheck) {
   EXPECT_EQ(fixtures::ReadFile(folder / "locked.vol"), clitest::SampleVolume());
 }
 
+#ifndef _WIN32
+// The image is replaced where it really lies: a symbolic link to it stays a link, and the image
+// keeps its permissions whatever the umask.
+TEST(Changes, KeepTheImagesLinkAndPermissions) {
+  fixtures::TempFolder folder;
+  fs::create_directory(folder.Path() / "disks");
+  fixtures::WriteFile(folder / "disks/work.vol", clitest::SampleVolume());
+  fs::permissions(folder / "disks/work.vol", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("disks/work.vol", folder.Path() / "link.vol");
+  const CliRun run = Cli({"rm", folder / "link.vol", "SCORES"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.vol"));
+  EXPECT_EQ(Cli({"ls", folder / "disks/work.vol"}).out.find("SCORES"), std::string::npos);
+  EXPECT_EQ(fs::status(folder.Path() / "disks/work.vol").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(TemporaryFiles(folder.Path()) + TemporaryFiles(folder.Path() / "disks"), 0);
+}
+#endif
+
 // The system's steps, failing the Nth call of any step; counts the calls made.
 class FailingSteps : public host::ReplaceSteps {
  public:
