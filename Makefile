@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test test-windows bench clean
+.PHONY: all setup configure build run test test-windows bench package clean
 
 all: build
 
@@ -29,6 +29,10 @@ test-windows: setup
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# A .deb of the program in the build folder (see README: Installing).
+package: build
+	@cmake --build $(BUILD) --target package
 
 clean:
 	@rm -rf $(BUILD)
