@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, ClosingClosesWhatBrowseOpenedAndAFailedCloseKeepsTheWindo
     EXPECT_FALSE(form->Native()->close());
     platform::fault::Disarm();
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    EXPECT_EQ(answerer.boxes[0].text, "I/O error 16.");
+    EXPECT_EQ(answerer.boxes[0].text, "I/O error 170.");  // EBUSY: ERROR_BUSY
     EXPECT_TRUE(form->Native()->isVisible());
     EXPECT_TRUE(form->Native()->close()) << "the second try closes";
 
