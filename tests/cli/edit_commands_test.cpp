@@ -227,6 +227,19 @@ TEST(Put, RefusesWhatCannotGoOnAndKeepsTheImage) {
   EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
 }
 
+TEST(Put, TakesTheFirstGapOrWithBestFitTheLargest) {
+  fixtures::TempFolder folder;
+  ASSERT_EQ(Cli({"new", folder / "work.vol", "--name", "WORK"}).code, 0);
+  fixtures::WriteFile(folder / "one", Binary(512, 1));
+  ASSERT_EQ(Cli({"put", folder / "work.vol", folder / "one", "--name", "A"}).code, 0);
+  ASSERT_EQ(Cli({"put", folder / "work.vol", folder / "one", "--name", "B"}).code, 0);
+  ASSERT_EQ(Cli({"rm", folder / "work.vol", "A"}).code, 0);
+  const CliRun best = Cli({"put", folder / "work.vol", folder / "one", "--name", "C", "--best-fit"});
+  EXPECT_NE(best.out.find("from block 8)"), std::string::npos) << best.out << best.err;
+  const CliRun first = Cli({"put", folder / "work.vol", folder / "one", "--name", "D"});
+  EXPECT_NE(first.out.find("from block 6)"), std::string::npos) << first.out << first.err;
+}
+
 TEST(Put, FillsTheDirectoryTo77FilesAndRefusesThe78th) {
   fixtures::TempFolder folder;
   ASSERT_EQ(Cli({"new", folder / "work.vol", "--name", "WORK"}).code, 0);
