@@ -135,7 +135,7 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
     report(0, volumeName, "volume entry starts at block " + std::to_string(directory.firstBlock) + ", not 0", true);
   }
   if (directory.directoryEnd != DirectoryEndBlock) {
-    report(0, volumeName, "directory ends before block " + std::to_string(directory.directoryEnd) + ", not 6", true);
+    report(0, volumeName, "volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) + ", not 6", true);
   }
   if (directory.kind != 0) report(0, volumeName, "volume entry has kind " + std::to_string(directory.kind) + ", not 0", true);
   if (std::string why = NameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
@@ -189,9 +189,9 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
   return problems;
 }
 
-std::string JudgeDirectory(const Directory& directory, int volumeBlocks) {
+std::string JudgeDirectory(const Directory& directory, int volumeBlocks, Strictness strictness) {
   for (const DirectoryProblem& problem : CheckDirectory(directory, volumeBlocks)) {
-    if (!problem.disqualifying) continue;
+    if (!problem.disqualifying || (strictness == Strictness::VolumeEntry && problem.slot != 0)) continue;
     if (problem.slot == 0) return problem.message;
     return "entry " + std::to_string(problem.slot) + ": " + problem.message;
   }

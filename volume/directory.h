@@ -77,9 +77,14 @@ struct DirectoryProblem {
 // Every problem in the directory of a volume of `volumeBlocks` blocks, in slot order.
 std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int volumeBlocks);
 
+// How much of a directory must be sound for it to count as one: all of it, or, to find the
+// directory that a check then takes apart, only the volume entry.
+enum class Strictness { WholeDirectory, VolumeEntry };
+
 // Empty when the directory is a plausible p-System directory for a volume of `volumeBlocks` blocks,
 // otherwise the first reason it is not.
-std::string JudgeDirectory(const Directory& directory, int volumeBlocks);
+std::string JudgeDirectory(const Directory& directory, int volumeBlocks,
+                           Strictness strictness = Strictness::WholeDirectory);
 
 struct FreeGap {
   int firstBlock = 0;

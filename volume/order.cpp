@@ -35,13 +35,13 @@ struct Reading {
   std::string summary;  // what was found, or why it is not a directory
 };
 
-Reading ReadUnder(ByteSpan volume, std::size_t offsetInImage) {
+Reading ReadUnder(ByteSpan volume, std::size_t offsetInImage, Strictness strictness) {
   const int blocks = static_cast<int>(volume.size() / BlockBytes);
   const std::optional<Directory> directory = ReadDirectory(volume);
   if (!directory) return {false, "too short for a directory"};
-  if (std::string why = JudgeDirectory(*directory, blocks); !why.empty()) return {false, why};
+  if (std::string why = JudgeDirectory(*directory, blocks, strictness); !why.empty()) return {false, why};
   return {true, "volume " + directory->volumeName + ", " + std::to_string(directory->fileCount) +
-                    " files, at offset " + Offset(offsetInImage)};
+                    (directory->fileCount == 1 ? " file" : " files") + ", at offset " + Offset(offsetInImage)};
 }
 
 bool LooksLikeDosVtoc(ByteSpan disk) {
@@ -72,12 +72,12 @@ std::string SecondOpinion(ByteSpan disk, ByteSpan dosView) {
 
 }  // namespace
 
-OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared) {
+OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Strictness strictness) {
   const std::string header =
       declared ? "2IMG header says " + OrderName(*declared) + "; " : std::string();
   const std::size_t blockOrderOffset = DirectoryFirstBlock * BlockBytes;
   if (disk.size() != FloppyBytes) {
-    const Reading asBlocks = ReadUnder(disk, blockOrderOffset);
+    const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness);
     if (asBlocks.plausible) return {OrderFinding::Block, header + "p-System directory in block order, " + asBlocks.summary};
     return {OrderFinding::NoDirectory, header + "no p-System directory in block order (" + asBlocks.summary + ")" +
                                            SecondOpinion(disk, {})};
@@ -85,8 +85,8 @@ OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared) {
   const Bytes dosView = ToBlockOrder(disk, SectorOrder::Dos);
   std::int32_t track = 0, s1 = 0, s2 = 0;
   BlockToSectors(DirectoryFirstBlock, track, s1, s2);
-  const Reading asBlocks = ReadUnder(disk, blockOrderOffset);
-  const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes);
+  const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness);
+  const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes, strictness);
 
   if (asBlocks.plausible && asDos.plausible) {
     if (declared) {

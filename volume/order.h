@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "volume/directory.h"
 #include "volume/image.h"
 
 namespace volume {
@@ -18,7 +19,10 @@ struct OrderVerdict {
 // For the disk data of an image (see DiskData). A 140 KB disk is read under both orders; a larger
 // one can only be in block order. A 2IMG's declared order is taken when the directory cannot
 // decide, and is overruled, with a word in the evidence, when the directory reads in the other.
-OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared = std::nullopt);
+// With Strictness::VolumeEntry a sound volume entry is enough, so that a damaged directory can be
+// found and checked.
+OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared = std::nullopt,
+                         Strictness strictness = Strictness::WholeDirectory);
 
 // The block-order volume of a disk in the given order; a DOS-order disk must be 140 KB.
 Bytes ToBlockOrder(ByteSpan disk, SectorOrder order);

@@ -126,7 +126,7 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
       {"volume size", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 14, 1600); }, 0,
        "volume says 1600 blocks, the image holds 280", true},
       {"directory end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 2, 10); }, 0,
-       "directory ends before block 10, not 6", true},
+       "volume entry puts the end of the directory at block 10, not 6", true},
       {"volume kind", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 4, 3); }, 0, "volume entry has kind 3, not 0", true},
   };
   for (const Case& c : cases) {
