@@ -26,11 +26,18 @@ std::string JsonString(const std::string& text, bool bytesAsCodes) {
   return json + "\"";
 }
 
+namespace {
+// Host names are UTF-8: a character's continuation bytes take no column of their own.
+std::size_t DisplayWidth(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+}  // namespace
+
 std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned) {
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
   }
   std::string text;
   for (const auto& row : rows) {
@@ -38,7 +45,7 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows, const std
     for (std::size_t i = 0; i < row.size(); ++i) {
       if (i > 0) line += "  ";
       const bool last = i + 1 == row.size();
-      const std::string padding(widths[i] - row[i].size(), ' ');
+      const std::string padding(widths[i] - DisplayWidth(row[i]), ' ');
       const bool right = i < rightAligned.size() && rightAligned[i];
       if (right) line += padding;
       line += row[i];

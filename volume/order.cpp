@@ -62,8 +62,8 @@ bool LooksLikeProdosDirectory(ByteSpan block2) {
 
 std::string SecondOpinion(ByteSpan disk, ByteSpan dosView) {
   if (LooksLikeDosVtoc(disk)) return "; it looks like a DOS 3.3 disk (VTOC at track 17 sector 0)";
-  const ByteSpan blockOrderBlock2 = disk.subspan(2 * BlockBytes, BlockBytes);
-  if (LooksLikeProdosDirectory(blockOrderBlock2)) return "; it looks like a ProDOS disk in block order";
+  if (disk.size() < 3 * BlockBytes) return {};
+  if (LooksLikeProdosDirectory(disk.subspan(2 * BlockBytes, BlockBytes))) return "; it looks like a ProDOS disk in block order";
   if (!dosView.empty() && LooksLikeProdosDirectory(dosView.subspan(2 * BlockBytes, BlockBytes))) {
     return "; it looks like a ProDOS disk in DOS order";
   }

@@ -33,6 +33,8 @@ TEST(JsonString, EscapesWhatJsonCannotHold) {
 TEST(Columns, AlignsLeftAndRightAndLeavesNoTrailingSpace) {
   EXPECT_EQ(cli::Columns({{"NAME", "N", "X"}, {"LONGER", "100", ""}}, {false, true, false}),
             "NAME      N  X\nLONGER  100\n");
+  // Host names are UTF-8: four letters take four columns.
+  EXPECT_EQ(cli::Columns({{"ğşİı", "1"}, {"abcdef", "2"}}, {}), "ğşİı    1\nabcdef  2\n");
 }
 
 TEST(NoonUtc, CountsDaysFromNineteenSeventy) {

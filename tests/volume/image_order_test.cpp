@@ -131,6 +131,13 @@ TEST(DetectOrder, ReadsA1600BlockVolumeInBlockOrderOnly) {
   EXPECT_NE(verdict.evidence.find("volume says 280 blocks, the image holds 1600"), std::string::npos) << verdict.evidence;
 }
 
+TEST(DetectOrder, ReadsNoFurtherThanAVolumeTooSmallForADirectory) {
+  for (std::size_t blocks : {1, 2, 3, 5, 6}) {
+    const Bytes tiny(blocks * 512, 0);
+    EXPECT_EQ(Detect(fixtures::TwoImgFile(tiny, 1)).finding, OrderFinding::NoDirectory) << blocks;
+  }
+}
+
 TEST(OrderShuffle, MatchesTheWrittenOutInterleaveAndRoundTrips) {
   const Bytes stamped = fixtures::StampedImage();
   EXPECT_EQ(volume::ToBlockOrder(stamped, SectorOrder::Dos), fixtures::ExpectedStampedVolume());
