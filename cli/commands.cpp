@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "cli/command_support.h"
 #include "cli/output_text.h"
@@ -473,7 +474,13 @@ int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, s
     err << "trovik-cli: unknown command '" << name << "' (see trovik-cli --help)\n";
     return UsageOrIoError;
   }
-  return command->second(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
+  // Nothing is expected to throw; should anything (memory, a stream) fail, it still ends in one line.
+  try {
+    return command->second(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
+  } catch (const std::exception& failure) {
+    err << "trovik-cli " << name << ": " << failure.what() << "\n";
+    return UsageOrIoError;
+  }
 }
 
 }  // namespace cli

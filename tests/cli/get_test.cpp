@@ -31,8 +31,9 @@ TEST(Get, WritesEveryFileTextDecodedAndDatedByItsDirectory) {
   fs::create_directory(folder.Path() / "out");
   const CliRun run = Cli({"get", folder / "work.dsk", "-d", folder / "out"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out, "HELLO.TEXT -> " + (folder / "out/HELLO.TEXT.txt") + "\nHELLO.CODE -> " + (folder / "out/HELLO.CODE") +
-                         "\nSCORES -> " + (folder / "out/SCORES") + "\n");
+  const std::string out = folder / "out";
+  EXPECT_EQ(run.out, "HELLO.TEXT -> " + host::JoinPath(out, "HELLO.TEXT.txt") + "\nHELLO.CODE -> " +
+                         host::JoinPath(out, "HELLO.CODE") + "\nSCORES -> " + host::JoinPath(out, "SCORES") + "\n");
   const Bytes text = fixtures::ReadFile(folder / "out/HELLO.TEXT.txt");
   EXPECT_EQ(std::string(text.begin(), text.end()), "PROGRAM HELLO;\nBEGIN\n  WRITELN('HI')\nEND.\n");
   EXPECT_EQ(fixtures::ReadFile(folder / "out/HELLO.CODE"), fixtures::PascalCodeFile("HELLO", 2));

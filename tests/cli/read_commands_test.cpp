@@ -2,6 +2,7 @@
 // every bad input ending in one line on standard error.
 #include <gtest/gtest.h>
 
+#include "cli/output_text.h"
 #include "cli_run.h"
 
 namespace {
@@ -40,8 +41,8 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
   EXPECT_EQ(dos.find(images.dos), header.find("IMAGE"));
 
   const CliRun json = Cli({"info", "--json", images.dos});
-  EXPECT_EQ(json.out, "{\"image\":\"" + images.dos +
-                          "\",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
+  EXPECT_EQ(json.out, "{\"image\":" + cli::JsonString(images.dos) +
+                          ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
                           "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
                           "at block 0, not 6)\",\"volume\":\"WORK\",\"blocks\":280,\"file_count\":3,\"free_blocks\":265,"
                           "\"date\":\"1986-12-15\"}\n");
@@ -73,8 +74,8 @@ TEST(Ls, ListsTheDirectoryAndWithLongTheBlocksAndGaps) {
 
   const CliRun large = Cli({"ls", "--json", images.large});
   EXPECT_EQ(large.out,
-            "{\"image\":\"" + images.large +
-                "\",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
+            "{\"image\":" + cli::JsonString(images.large) +
+                ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
                 "\"entries\":[{\"name\":\"HUGE.DATA\",\"kind\":\"data\",\"first_block\":6,\"next_block\":1006,\"blocks\":"
                 "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\"}],\"free\":[{\"first_block\":1006,"
                 "\"next_block\":1600}]}\n");
