@@ -17,15 +17,6 @@ constexpr std::size_t LargestImage = 64 * 1024 * 1024;
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// Syncing the folder makes the rename itself survive a crash.
-void SyncFolder(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
@@ -137,7 +128,8 @@ WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bo
       return WriteOutcome::Failed;
     }
   }
-  SyncFolder(path);
+  // The folder is not synced: a crash may then lose the rename, but the name never holds a part
+  // of a file, since its data reached the disk before it got the name.
   return WriteOutcome::Written;
 }
 
