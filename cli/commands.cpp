@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cli/command_support.h"
+#include "cli/edit_commands.h"
 #include "cli/output_text.h"
 #include "conversion/disk_geometry.h"
 #include "volume/text_file.h"
@@ -21,7 +22,7 @@ namespace {
 
 const char* const ProgramHelp =
     "Usage: trovik-cli COMMAND [ARGUMENTS]\n"
-    "Reads and converts Apple Pascal (UCSD p-System) disk images.\n"
+    "Reads, converts and changes Apple Pascal (UCSD p-System) disk images.\n"
     "\n"
     "  info    IMAGE...            order, evidence, volume name, size, files, free blocks\n"
     "  convert IMAGE... [-o OUT | -d DIR] [--to block|dos] [--from auto|dos|block] [--force]\n"
@@ -31,11 +32,17 @@ const char* const ProgramHelp =
     "  cat     IMAGE FILE          a TEXT file decoded to standard output; other kinds raw\n"
     "  get     IMAGE [NAME|GLOB...] [-d DIR] [--raw] [--force]\n"
     "  block   IMAGE N[-M] [--hex] the browser's text rows of blocks N..M, or a hex dump\n"
+    "  new     IMAGE --name VOL [--blocks 280|1600] [--order block|dos]\n"
+    "  put     IMAGE FILE... [--as text|code|data|untyped] [--name NAME] [--date YYYY-MM-DD] [--force]\n"
+    "  rm      IMAGE NAME|GLOB...\n"
+    "  rename  IMAGE OLD NEW\n"
+    "  crunch  IMAGE               move files down to close the gaps, like the Filer's Krunch\n"
     "\n"
     "'trovik-cli COMMAND --help' describes a command; --version prints the version.\n"
     "Exit status: 0 done; 1 usage or I/O error; 2 not a p-System volume (order ambiguous, no\n"
     "p-System directory, not a disk image); 3 check found problems; 4 refused (output exists,\n"
-    "output is the input, already in the target order). With several images the highest applies.\n";
+    "output is the input, already in the target order, the name is taken, the image is read-only\n"
+    "or fails the check). With several images or files the highest applies.\n";
 
 const OptionSpec HelpOption{"help", 'h', false};
 
@@ -455,6 +462,7 @@ int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, s
   static const std::map<std::string, Command> commands = {
       {"info", RunInfo}, {"convert", RunConvert}, {"ls", RunLs},   {"map", RunMap},
       {"check", RunCheck}, {"cat", RunCat},       {"get", RunGet}, {"block", RunBlock},
+      {"new", RunNew},     {"put", RunPut},       {"rm", RunRm},   {"rename", RunRename}, {"crunch", RunCrunch},
   };
   if (arguments.empty()) {
     err << ProgramHelp;

@@ -5,20 +5,13 @@
 #include <atomic>
 
 #include "cli/host_files.h"
+#include "cli/win32_wide.h"
 
 namespace host {
 
 namespace {
 
 constexpr std::size_t LargestImage = 64 * 1024 * 1024;
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
 
 std::string Reason(DWORD code) {
   switch (code) {

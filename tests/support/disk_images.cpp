@@ -181,7 +181,8 @@ Bytes TwoImgFile(const Bytes& disk, int format) {
 
 std::vector<VolumeFile> ReadPascalDirectory(const Bytes& volume, std::string& volumeName) {
   const std::size_t dir = kDirectoryFirst * 512;
-  if (Get16(volume, dir + 0) != 0 || Get16(volume, dir + 2) != kDirectoryEnd || Get16(volume, dir + 14) != 280 ||
+  const int blocks = static_cast<int>(volume.size() / 512);
+  if (Get16(volume, dir + 0) != 0 || Get16(volume, dir + 2) != kDirectoryEnd || Get16(volume, dir + 14) != blocks ||
       volume[dir + 6] == 0 || volume[dir + 6] > 7) {
     throw std::runtime_error("no Pascal directory in blocks 2 to 5");
   }
@@ -192,11 +193,13 @@ std::vector<VolumeFile> ReadPascalDirectory(const Bytes& volume, std::string& vo
     const std::size_t entry = dir + kEntrySize * static_cast<std::size_t>(f + 1);
     const int first = Get16(volume, entry);
     const int next = Get16(volume, entry + 2);
-    if (first < kDirectoryEnd || next <= first || next > 280) throw std::runtime_error("bad directory entry");
+    if (first < kDirectoryEnd || next <= first || next > blocks) throw std::runtime_error("bad directory entry");
     VolumeFile file;
     file.kind = Get16(volume, entry + 4) & 0x0F;
     file.name.assign(volume.begin() + entry + 7, volume.begin() + entry + 7 + volume[entry + 6]);
     file.contents.assign(volume.begin() + first * 512, volume.begin() + next * 512);
+    file.lastBlockBytes = Get16(volume, entry + 22);
+    file.date = Get16(volume, entry + 24);
     files.push_back(file);
   }
   return files;

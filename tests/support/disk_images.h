@@ -66,7 +66,8 @@ void PutDirectoryWord(Bytes& volume, int slot, int offset, int value);
 void PutDirectoryName(Bytes& volume, int slot, const std::string& name);
 // A 2IMG file around a disk: format 0 = DOS order, 1 = block order, 2 = nibbles.
 Bytes TwoImgFile(const Bytes& disk, int format);
-// The files a volume's directory lists, with their contents read back from their blocks.
+// The files a volume's directory lists (of 280 blocks or any other size), with their contents
+// read back from their whole blocks, their bytes in the last block and their dates.
 std::vector<VolumeFile> ReadPascalDirectory(const Bytes& volume, std::string& volumeName);
 // A text file's blocks: the two-block header page, then 1024-byte pages of lines ended by CR; a
 // line's leading spaces are written as DLE and 32 + their count, as the Editor does.
