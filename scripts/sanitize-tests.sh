@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libraries that need no window and their tests a second time with AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang, findings fatal), runs them, then runs every fuzz target for a
+# short smoke over its seeds and kept regressions. Any finding fails. With --gui it also builds and
+# runs the widget tests and the end-to-end test under AddressSanitizer.
+# Usage: scripts/sanitize-tests.sh [--gui] [build folder, default build/sanitize]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+gui=0
+if [[ ${1:-} == --gui ]]; then gui=1; shift; fi
+out=${1:-build/sanitize}
+
+# The libraries also carry libFuzzer's coverage hooks, so that the fuzz targets share this build.
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
+cmake -S . -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer -fsanitize=fuzzer-no-link" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DTROVIK_WITH_FUZZ=ON -DTROVIK_WITH_BENCH=OFF >/dev/null
+
+tests=(files/files_tests conversion/conversion_tests controls/deftedit_rules_test)
+fuzz_targets=(names conversion deftedit)
+gui_tests=(ui/ui_base_test ui/ui_controls_test controls/deftedit_widget_test window/window_tests window/block_text_tests)
+build_targets=("${tests[@]##*/}" "${fuzz_targets[@]/#/fuzz_}")
+if ((gui)); then build_targets+=("${gui_tests[@]##*/}" trovik e2e_fixture); fi
+cmake --build "$out" --target "${build_targets[@]}"
+
+export ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
+status=0
+for test in "${tests[@]}"; do
+  echo "== $test (address, undefined)"
+  "$out/tests/$test" --gtest_brief=1 || status=1
+done
+if ((gui)); then
+  # Qt and the X libraries keep some allocations for the life of the process; only those are let go.
+  export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/qt-leaks.supp:print_suppressions=0
+  for test in "${gui_tests[@]}"; do
+    echo "== $test (address, undefined)"
+    QT_QPA_PLATFORM=offscreen "$out/tests/$test" --gtest_brief=1 || status=1
+  done
+  echo "== e2e_window (address, undefined)"
+  bash tests/e2e/run_e2e.sh "$out/trovik" "$out/tests/e2e/e2e_fixture" "$out" || status=1
+fi
+echo "== fuzz smoke"
+ctest --test-dir "$out" --output-on-failure -R '^fuzz_smoke_' || status=1
+exit $status

@@ -1,0 +1,79 @@
+// Writes the seed corpora of the fuzz targets from the test fixtures: the stamped images, the built
+// Apple Pascal volumes and texts, and typical names and key sequences. Run by write-seeds.sh.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/disk_images.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+// Options byte, then the name: see fuzz_names.cpp.
+Bytes Name(std::uint8_t options, const std::string& name) {
+  Bytes seed{options};
+  seed.insert(seed.end(), name.begin(), name.end());
+  return seed;
+}
+
+// Mode byte, then each character typed as a code-page byte: see fuzz_deftedit.cpp.
+Bytes Keys(std::uint8_t mode, const std::string& typed) {
+  Bytes seed{mode};
+  for (unsigned char c : typed) {
+    seed.push_back(0);
+    seed.push_back(c);
+  }
+  return seed;
+}
+
+// A volume with a text file and a code file, as the conversion tests build it.
+Bytes SampleVolume() {
+  return fixtures::BuildPascalVolume(
+      "TROVIK", {{"HELLO.TEXT", 3, fixtures::PascalTextFile({"PROGRAM HELLO;", "BEGIN", "  WRITELN('HI')", "END."})},
+                 {"HELLO.CODE", 2, fixtures::PascalCodeFile("HELLO", 2)}});
+}
+
+void Write(const fs::path& folder, const std::string& name, const Bytes& seed) {
+  fs::create_directories(folder);
+  fixtures::WriteFile((folder / name).string(), seed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: write_seeds <corpus folder>\n";
+    return 2;
+  }
+  const fs::path corpus = argv[1];
+
+  Write(corpus / "conversion", "stamped.dsk", fixtures::StampedImage());
+  Write(corpus / "conversion", "pascal.dsk", fixtures::ScatterToDosOrder(SampleVolume()));
+  Write(corpus / "conversion", "short.dsk", fixtures::StampedImage(5000));
+
+  const std::vector<std::pair<std::string, Bytes>> names = {
+      {"file", Name(0, "readme.txt")},
+      {"upper", Name(0, "C:\\DOCS\\NOTES.TXT")},
+      {"ambiguous", Name(0, "docs/a.TXT")},
+      {"folded", Name(0, "ÜNITE.DSK")},
+      {"absolute", Name(2, "PASCAL\\DEEP\\X")},
+      {"create", Name(1, "Pascal/new.vol")},
+      {"create-over", Name(1, "c:disk.dsk")},
+      {"folder", Name(0, "Pascal\\")},
+  };
+  for (const auto& [name, seed] : names) Write(corpus / "names", name, seed);
+
+  const std::vector<std::pair<std::string, Bytes>> keys = {
+      {"all", Keys(0x80, "hello world. yes")},
+      {"integer", Keys(1, "12a3\b4")},
+      {"letters", Keys(0x82, "abc \xC7\xF6z1")},
+      {"real", Keys(3, "3,14.15x")},
+      {"currency", Keys(4, "1234567")},
+      {"lines", Keys(0, "one\r\ntwo\rthree\n")},
+  };
+  for (const auto& [name, seed] : keys) Write(corpus / "deftedit", name, seed);
+  return 0;
+}
