@@ -3,11 +3,13 @@
 # UndefinedBehaviorSanitizer (clang, findings fatal), runs them, then runs every fuzz target for a
 # short smoke over its seeds and kept regressions. Any finding fails. With --gui it also builds and
 # runs the widget tests and the end-to-end test under AddressSanitizer.
-# Usage: scripts/sanitize-tests.sh [--gui] [build folder, default build/sanitize]
+# --build-only builds the fuzz targets and stops (scripts/fuzz.sh uses it).
+# Usage: scripts/sanitize-tests.sh [--gui | --build-only] [build folder, default build/sanitize]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-gui=0
+gui=0 build_only=0
 if [[ ${1:-} == --gui ]]; then gui=1; shift; fi
+if [[ ${1:-} == --build-only ]]; then build_only=1; shift; fi
 out=${1:-build/sanitize}
 
 # The libraries also carry libFuzzer's coverage hooks, so that the fuzz targets share this build.
@@ -21,7 +23,9 @@ fuzz_targets=(names conversion deftedit)
 gui_tests=(ui/ui_base_test ui/ui_controls_test controls/deftedit_widget_test window/window_tests window/block_text_tests)
 build_targets=("${tests[@]##*/}" "${fuzz_targets[@]/#/fuzz_}")
 if ((gui)); then build_targets+=("${gui_tests[@]##*/}" trovik e2e_fixture); fi
+if ((build_only)); then build_targets=("${fuzz_targets[@]/#/fuzz_}"); fi
 cmake --build "$out" --target "${build_targets[@]}"
+if ((build_only)); then exit 0; fi
 
 export ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
