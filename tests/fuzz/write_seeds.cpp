@@ -51,8 +51,22 @@ int main(int argc, char** argv) {
   const fs::path corpus = argv[1];
 
   Write(corpus / "conversion", "stamped.dsk", fixtures::StampedImage());
-  Write(corpus / "conversion", "pascal.dsk", fixtures::ScatterToDosOrder(SampleVolume()));
   Write(corpus / "conversion", "short.dsk", fixtures::StampedImage(5000));
+
+  const Bytes volume = SampleVolume();
+  const Bytes small = fixtures::BuildPascalVolume(
+      "SMALL", {{"NOTES.TEXT", 3, fixtures::PascalTextFile({"ONE", "  TWO", "THREE"}), 300},
+                {"DATA", 5, Bytes(1024, 0x5A), 17}},
+      64);
+  Write(corpus / "image", "dos-order.dsk", fixtures::ScatterToDosOrder(volume));
+  Write(corpus / "image", "block-order.po", volume);
+  Write(corpus / "image", "small.2mg", fixtures::TwoImgFile(small, 1));
+  Write(corpus / "directory", "volume.po", Bytes(volume.begin(), volume.begin() + 6 * 512));
+  Write(corpus / "directory", "small.po", small);
+  Write(corpus / "text", "hello.text", fixtures::PascalTextFile({"PROGRAM HELLO;", "BEGIN", "  WRITELN('HI')", "END."}));
+  std::vector<std::string> many;
+  for (int line = 0; line < 120; ++line) many.push_back(std::string(line % 9, ' ') + "LINE " + std::to_string(line));
+  Write(corpus / "text", "pages.text", fixtures::PascalTextFile(many));
 
   const std::vector<std::pair<std::string, Bytes>> names = {
       {"file", Name(0, "readme.txt")},
