@@ -2,6 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 
 .PHONY: all setup configure build run test test-windows fuzz bench package clean
 
@@ -28,7 +29,7 @@ test: build
 
 # Every fuzz target for FUZZ_SECONDS seconds each: executions, coverage and findings per target.
 fuzz: setup
-	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz.sh
 
 # The file layer and the conversion core cross-built for Windows, their tests run under Wine.
 test-windows: setup
