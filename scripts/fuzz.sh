@@ -21,8 +21,8 @@ run_target() {
   [[ -d tests/fuzz/regressions/$target ]] && inputs+=(tests/fuzz/regressions/"$target")
   mkdir -p "$out/corpus/$target"
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="$out/crashes/$target-" "$out/corpus/$target" "${inputs[@]}" >"$out/logs/$target.log" 2>&1
-  echo $? >"$out/logs/$target.status"
+    -artifact_prefix="$out/crashes/$target-" "$out/corpus/$target" "${inputs[@]}" >"$out/logs/$target.log" 2>&1 &&
+    echo 0 >"$out/logs/$target.status" || echo $? >"$out/logs/$target.status"
 }
 
 for target in "${targets[@]}"; do

@@ -35,8 +35,8 @@ for test in "${tests[@]}"; do
   "$out/tests/$test" --gtest_brief=1 || status=1
 done
 if ((gui)); then
-  # Qt and the X libraries keep some allocations for the life of the process; only those are let go.
-  export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/qt-leaks.supp:print_suppressions=0
+  # No leak suppressions: Qt's and X's allocations for the life of the process are still
+  # reachable at exit, which LeakSanitizer does not report.
   for test in "${gui_tests[@]}"; do
     echo "== $test (address, undefined)"
     QT_QPA_PLATFORM=offscreen "$out/tests/$test" --gtest_brief=1 || status=1

@@ -161,6 +161,7 @@ int CodeFor(Operation operation, int error) {
     case EROFS:
     case EISDIR:
     case ETXTBSY: return CodeAccessDenied;
+    case ENAMETOOLONG: return 206;  // ERROR_FILENAME_EXCED_RANGE: a part longer than the file system takes
     case ENOSPC:
     case EDQUOT: return operation == Operation::Write ? CodeDiskFull : error;
     default: return error;

@@ -182,7 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     name = "C:" + root + "\\" + typed;
   }
   const std::vector<std::string> parts = Parts(typed, !absolute);
-  const bool endsInSeparator = !typed.empty() && (typed.back() == '/' || typed.back() == '\\');
+  // A name ending in a separator, or in "." after one, reads as a folder here; Windows would drop
+  // a trailing "\." and open the file, which this reader does not do.
+  const bool endsInSeparator = !typed.empty() && (typed.back() == '/' || typed.back() == '\\' ||
+                                                  (typed.back() == '.' && (typed.size() == 1 || typed[typed.size() - 2] == '/' ||
+                                                                           typed[typed.size() - 2] == '\\')));
   const bool exactFile = !endsInSeparator && name.find('\0') == std::string::npos &&
                          name.size() <= platform::MaxNameLength && IsTreeFile(Join(parts));
 
@@ -210,9 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     code = error.ErrorCode();
   }
   fs::current_path(started);
+  // Windows' own codes for a name it cannot take: ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE.
   Require(code == 0 || code == platform::CodeFileNotFound || code == platform::CodeInvalidFilename ||
-              code == platform::CodeAccessDenied,
-          "a name failed with a code other than 2, 3 or 5");
+              code == platform::CodeAccessDenied || code == 123 || code == 206,
+          "a name failed with a code other than 2, 3, 5, 123 or 206");
   Require(!exactFile || code == 0, "the exact name of a file of the tree did not open");
 
   const std::vector<std::string> changed = ChangedFiles(tree);
