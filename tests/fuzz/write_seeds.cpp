@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
   Write(corpus / "directory", "volume.po", Bytes(volume.begin(), volume.begin() + 6 * 512));
   Write(corpus / "directory", "small.po", small);
   Write(corpus / "text", "hello.text", fixtures::PascalTextFile({"PROGRAM HELLO;", "BEGIN", "  WRITELN('HI')", "END."}));
+  // Names a host must not take as they stand: folders, a parent, a hidden file, a drive.
+  Bytes hostile = volume;
+  fixtures::PutDirectoryName(hostile, 1, "../ESCAPE.TEXT");
+  fixtures::PutDirectoryName(hostile, 2, "A/B\\C:D");
+  Write(corpus / "extract", "sample.po", volume);
+  Write(corpus / "extract", "hostile.po", hostile);
+  Write(corpus / "extract", "small.2mg", fixtures::TwoImgFile(small, 1));
   std::vector<std::string> many;
   for (int line = 0; line < 120; ++line) many.push_back(std::string(line % 9, ' ') + "LINE " + std::to_string(line));
   Write(corpus / "text", "pages.text", fixtures::PascalTextFile(many));
