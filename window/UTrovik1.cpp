@@ -171,7 +171,7 @@ void TForm1::Button1Click(TObject*)
 
 void TForm1::Button2Click(TObject*)
 {
-    const std::string name = DeftEdit1->Text().toStdString();
+    const std::string name = SourceFileName();
     if (SourceFile.IsOpen()) SourceFile.Close();
     SourceFile.OpenForReading(name);
     BrowseOpen = true;
@@ -202,7 +202,9 @@ void TForm1::DumpBlock(TBlock Data)
 
 void TForm1::Button3Click(TObject*)
 {
-    if (OpenDialog1->Execute()) DeftEdit1->SetText(OpenDialog1->FileName());
+    if (!OpenDialog1->Execute()) return;
+    DeftEdit1->SetText(OpenDialog1->FileName());
+    pickedShown_ = DeftEdit1->Text();
 }
 
 void TForm1::DeftEdit2Exit(TObject*)
@@ -218,9 +220,22 @@ void TForm1::FormClose(TObject*, TCloseAction&)
     if (BrowseOpen && SourceFile.IsOpen()) SourceFile.Close();
 }
 
-std::string TForm1::SourceName() { return DeftEdit1->Text().toStdString(); }
+std::string TForm1::SourceFileName() const
+{
+    const QString shown = DeftEdit1->Text();
+    if (!pickedShown_.isEmpty() && shown == pickedShown_) return OpenDialog1->FileName().toStdString();
+    return shown.toStdString();
+}
 
-std::string TForm1::DestinationName() { return DeftEdit2->Text().toStdString(); }
+std::string TForm1::SourceName() { return SourceFileName(); }
+
+std::string TForm1::DestinationName()
+{
+    // The run refuses a destination that reads as the source does. When the source stands for a
+    // picked file, such a destination is handed over as that same name, so the refusal holds.
+    if (DeftEdit2->Text() == DeftEdit1->Text()) return SourceFileName();
+    return DeftEdit2->Text().toStdString();
+}
 
 void TForm1::SetBrowseEnabled(bool enabled) { Button2->SetEnabled(enabled); }
 

@@ -1,12 +1,13 @@
-// The record-file layer over POSIX. Names are read the way the Windows file API reads them:
-// "\" or "/" between folders, a drive letter dropped, and each part matched ignoring letter case
-// when no entry has exactly that name, so upper-case field texts reach lower-case files.
+// The record-file layer over POSIX. Names are read the way the Windows file API reads them (see
+// windows_names.h), and each part matched ignoring letter case when no entry has exactly that
+// name, so upper-case field texts reach lower-case files. Failures carry Windows' error codes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -16,6 +17,8 @@
 
 #include "os_file.h"
 #include "record_file.h"
+#include "windows_errors.h"
+#include "windows_names.h"
 
 namespace platform::os {
 
@@ -98,47 +101,28 @@ struct Resolved {
 // Turns a name as typed into a path on this system. Open: a last part that is not there gives
 // code 2. Create: it stays as typed, to be created.
 Resolved Resolve(const std::string& typed, bool forCreate) {
-  std::string name = typed;
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
-    name.erase(0, 2);
-  }
-  if (name.empty()) name = ".";
-
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t slash = name.find('/', start);
-    parts.push_back(name.substr(start, slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-
+  const TWindowsName name = ReadWindowsName(typed);
   Resolved result;
-  std::string folder = name[0] == '/' ? "/" : "";
+  std::string folder = name.rooted ? "/" : "";
   bool searching = true;  // once a folder cannot be searched, the rest is passed on as typed
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    const bool last = i + 1 == parts.size();
-    if (part.empty()) {
-      if (last && !folder.empty() && folder.back() != '/') folder += "/";
-      continue;
-    }
+  for (std::size_t i = 0; i < name.parts.size(); ++i) {
+    const std::string& part = name.parts[i];
+    const bool last = i + 1 == name.parts.size();
     std::string entry = part;
-    if (searching && part != "." && part != "..") {
+    if (searching && part != "..") {
       switch (FindEntry(folder, part, entry)) {
         case Lookup::Found: break;
         case Lookup::Unknown: searching = false; break;
         case Lookup::Missing:
-          if (!last) return {CodeInvalidFilename, {}};
+          if (!last || name.folderOnly) return {CodeInvalidFilename, {}};
           if (!forCreate) return {CodeFileNotFound, {}};
           break;
       }
     }
     folder = Join(folder, entry);
   }
+  if (folder.empty()) folder.push_back('.');
+  if (name.folderOnly && folder.back() != '/') folder.push_back('/');
   result.path = folder;
   return result;
 }
@@ -150,28 +134,63 @@ bool FolderExists(const std::string& path) {
   return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Every failure is reported with the Windows system error code of the same condition, so that no
+// number collides with the layer's own codes (100, 101, 103) and a failure shows the same message
+// on every system. Two rules depend on the operation: a missing entry is "file not found" (2) when
+// opening and "path not found" (3) otherwise (opening also tells a missing folder apart, see
+// OpenFailure), and a write refused for a full disk or quota counts as one that stored fewer bytes
+// (101). Anything not listed is a general failure (31).
+struct ErrorCode {
+  int error;
+  int code;
+};
+constexpr ErrorCode kErrorCodes[] = {
+    {ENOENT, win::ErrorPathNotFound},          {ENOTDIR, win::ErrorPathNotFound},
+    {EMFILE, win::ErrorTooManyOpenFiles},      {ENFILE, win::ErrorTooManyOpenFiles},
+    {EACCES, win::ErrorAccessDenied},          {EPERM, win::ErrorAccessDenied},
+    {EROFS, win::ErrorAccessDenied},           {EISDIR, win::ErrorAccessDenied},
+    {EBADF, win::ErrorInvalidHandle},          {ENOMEM, win::ErrorNotEnoughMemory},
+    {ENODEV, win::ErrorBadUnit},               {ENOMEDIUM, win::ErrorNotReady},
+    {EBADMSG, win::ErrorCrc},                  {ETXTBSY, win::ErrorSharingViolation},
+    {EAGAIN, win::ErrorLockViolation},         {EOPNOTSUPP, win::ErrorNotSupported},
+    {ECONNRESET, win::ErrorNetnameDeleted},    {ECONNABORTED, win::ErrorNetnameDeleted},
+    {ENOLINK, win::ErrorNetnameDeleted},       {EREMOTEIO, win::ErrorNetnameDeleted},
+    {EEXIST, win::ErrorFileExists},            {EINVAL, win::ErrorInvalidParameter},
+    {EPIPE, win::ErrorBrokenPipe},             {ENOSPC, win::ErrorDiskFull},
+    {EDQUOT, win::ErrorDiskFull},              {ESPIPE, win::ErrorSeekOnDevice},
+    {EBUSY, win::ErrorBusy},                   {ENAMETOOLONG, win::ErrorFilenameExcedRange},
+    {EFBIG, win::ErrorFileTooLarge},           {EOVERFLOW, win::ErrorFileTooLarge},
+    {EINTR, win::ErrorOperationAborted},       {EFAULT, win::ErrorNoAccess},
+    {ESTALE, win::ErrorFileInvalid},           {EIO, win::ErrorIoDevice},
+    {ENXIO, win::ErrorDeviceNotConnected},     {ENETDOWN, win::ErrorNetworkUnreachable},
+    {ENETUNREACH, win::ErrorNetworkUnreachable}, {EHOSTDOWN, win::ErrorHostUnreachable},
+    {EHOSTUNREACH, win::ErrorHostUnreachable}, {EUCLEAN, win::ErrorFileCorrupt},
+    {ETIMEDOUT, win::ErrorTimeout},            {EMEDIUMTYPE, win::ErrorUnrecognizedMedia},
+    {ELOOP, win::ErrorCantResolveFilename},
+};
+constexpr int kUnlistedErrorCode = win::ErrorGenFailure;
+
 int CodeFor(Operation operation, int error) {
-  switch (error) {
-    case ENOENT: return operation == Operation::Open ? CodeFileNotFound : CodeInvalidFilename;
-    case ENOTDIR: return CodeInvalidFilename;
-    case EMFILE:
-    case ENFILE: return CodeTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY: return CodeAccessDenied;
-    case ENAMETOOLONG: return 206;  // ERROR_FILENAME_EXCED_RANGE: a part longer than the file system takes
-    case ENOSPC:
-    case EDQUOT: return operation == Operation::Write ? CodeDiskFull : error;
-    default: return error;
+  if (error == ENOENT && operation == Operation::Open) return CodeFileNotFound;
+  if ((error == ENOSPC || error == EDQUOT) && operation == Operation::Write) return CodeDiskFull;
+  for (const ErrorCode& entry : kErrorCodes) {
+    if (entry.error == error) return entry.code;
   }
+  return kUnlistedErrorCode;
 }
 
 // The code for a failed open or create, telling a missing file from a missing folder.
 int OpenFailure(Operation operation, const std::string& path, int error) {
   if (error == ENOENT) return FolderExists(path) && operation == Operation::Open ? CodeFileNotFound : CodeInvalidFilename;
   return CodeFor(operation, error);
+}
+
+// A file-size limit (ulimit -f) would end the program with SIGXFSZ at the write that crosses it.
+// Ignored, that write fails with EFBIG or stores fewer bytes, and the I/O error says so. Set once,
+// before the first file is created for writing.
+void IgnoreFileSizeSignal() {
+  static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)ignored;
 }
 
 // The POSIX form of the read-only attribute: no write permission bit at all, refused even to root.
@@ -197,10 +216,20 @@ int OpenExisting(const std::string& name, Handle& handle) {
 }
 
 int CreateAlways(const std::string& name, std::span<const Handle> held, Handle& handle) {
+  IgnoreFileSizeSignal();
   const Resolved resolved = Resolve(name, true);
   if (resolved.code != 0) return resolved.code;
-  // Opened without emptying first, so that a name for a file someone holds open is refused untouched.
-  const int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A file made here is new: nobody holds it, and it is written whatever permission bits the
+  // umask left it. A file that was there is opened without emptying first, so that one someone
+  // holds open, or a read-only one, is refused untouched.
+  int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    handle = fd;
+    return 0;
+  }
+  if (errno != EEXIST) return OpenFailure(Operation::Create, resolved.path, errno);
+  // Also a dangling symbolic link, whose target this creates.
+  fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return OpenFailure(Operation::Create, resolved.path, errno);
   struct stat info {};
   if (fstat(fd, &info) != 0) {
@@ -230,26 +259,35 @@ int CreateAlways(const std::string& name, std::span<const Handle> held, Handle& 
 
 int PositionAt(Handle, std::int64_t offset) {
   // The place is kept by the layer and handed to each read and write, which position themselves.
-  return offset < 0 ? EINVAL : 0;
+  return offset < 0 ? win::ErrorNegativeSeek : 0;
 }
 
+// A transfer the system cuts short is carried on for the rest, so that a short count means the end
+// of the file (reading) and a write that stops short reports why the system stopped it: a full
+// disk counts as a write that stored fewer bytes, a file-size limit as the file being too large.
 int ReadAt(Handle handle, std::int64_t offset, void* buffer, int size, int& moved) {
-  ssize_t count;
-  do {
-    count = pread(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), offset);
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) return CodeFor(Operation::Read, errno);
-  moved = static_cast<int>(count);
+  auto* bytes = static_cast<char*>(buffer);
+  moved = 0;
+  while (moved < size) {
+    const ssize_t count = pread(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return CodeFor(Operation::Read, errno);
+    if (count == 0) break;
+    moved += static_cast<int>(count);
+  }
   return 0;
 }
 
 int WriteAt(Handle handle, std::int64_t offset, const void* buffer, int size, int& moved) {
-  ssize_t count;
-  do {
-    count = pwrite(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), offset);
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) return CodeFor(Operation::Write, errno);
-  moved = static_cast<int>(count);
+  const auto* bytes = static_cast<const char*>(buffer);
+  moved = 0;
+  while (moved < size) {
+    const ssize_t count = pwrite(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return CodeFor(Operation::Write, errno);
+    if (count == 0) break;
+    moved += static_cast<int>(count);
+  }
   return 0;
 }
 

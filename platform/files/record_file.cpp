@@ -6,16 +6,16 @@
 
 #include "fault_injection.h"
 #include "os_file.h"
+#include "windows_names.h"
 
 namespace platform {
 
 namespace {
 
-// Open variables, so that creating a file can refuse to empty one of them.
-std::vector<const TRecordFile*>& OpenFiles() {
-  static std::vector<const TRecordFile*> files;
-  return files;
-}
+// The open variables, linked through themselves. A plain pointer set before any code runs and
+// never destroyed, so that variables of static storage, such as the program's source and
+// destination, may be destroyed while open in any order at exit.
+constinit TRecordFile* firstOpenFile = nullptr;
 
 std::size_t CountCharacters(const std::string& utf8) {
   // Continuation bytes of UTF-8 do not start a character; other bytes each count as one.
@@ -24,8 +24,10 @@ std::size_t CountCharacters(const std::string& utf8) {
 }
 
 bool IsUsableName(const std::string& name) {
-  // An empty name would mean standard input or output, which a windowed program does not have.
-  return !name.empty() && name.find('\0') == std::string::npos && CountCharacters(name) <= MaxNameLength;
+  // A name that reads as no file at all ("", "   ", "C:") would mean standard input or output,
+  // or the current folder itself.
+  return name.find('\0') == std::string::npos && CountCharacters(name) <= MaxNameLength &&
+         !ReadWindowsName(name).NamesNothing();
 }
 
 [[noreturn]] void Raise(int code) { throw EInOutError(code); }
@@ -72,8 +74,25 @@ TRecordFile::TRecordFile() = default;
 TRecordFile::~TRecordFile() {
   if (open_) {
     os::CloseFile(handle_);
-    std::erase(OpenFiles(), this);
+    MarkClosed();
   }
+}
+
+void TRecordFile::MarkOpen(std::intptr_t handle) {
+  handle_ = handle;
+  offset_ = 0;
+  open_ = true;
+  nextOpen_ = firstOpenFile;
+  firstOpenFile = this;
+}
+
+void TRecordFile::MarkClosed() {
+  open_ = false;
+  handle_ = -1;
+  TRecordFile** link = &firstOpenFile;
+  while (*link != nullptr && *link != this) link = &(*link)->nextOpen_;
+  if (*link == this) *link = nextOpen_;
+  nextOpen_ = nullptr;
 }
 
 void TRecordFile::CloseIfOpen() {
@@ -91,10 +110,7 @@ void TRecordFile::OpenForReading(const std::string& name) {
   Check(InjectedCode(fault::Operation::Open));
   os::Handle handle = -1;
   Check(os::OpenExisting(name, handle));
-  handle_ = handle;
-  offset_ = 0;
-  open_ = true;
-  OpenFiles().push_back(this);
+  MarkOpen(handle);
 }
 
 void TRecordFile::Create(const std::string& name) {
@@ -103,13 +119,10 @@ void TRecordFile::Create(const std::string& name) {
   if (!IsUsableName(name)) Raise(CodeInvalidFilename);
   Check(InjectedCode(fault::Operation::Create));
   std::vector<os::Handle> held;
-  for (const TRecordFile* file : OpenFiles()) held.push_back(file->handle_);
+  for (const TRecordFile* file = firstOpenFile; file != nullptr; file = file->nextOpen_) held.push_back(file->handle_);
   os::Handle handle = -1;
   Check(os::CreateAlways(name, held, handle));
-  handle_ = handle;
-  offset_ = 0;
-  open_ = true;
-  OpenFiles().push_back(this);
+  MarkOpen(handle);
 }
 
 void TRecordFile::Position(std::int32_t record) {
@@ -144,9 +157,7 @@ void TRecordFile::Close() {
   // either way and a second close cannot act on a handle that has been reused.
   const int injected = InjectedCode(fault::Operation::Close);
   const int code = os::CloseFile(handle_);
-  open_ = false;
-  handle_ = -1;
-  std::erase(OpenFiles(), this);
+  MarkClosed();
   Check(injected);
   Check(code);
 }

@@ -10,7 +10,8 @@ namespace platform {
 
 constexpr int RecordSize = 256;
 
-// Codes that belong to the record-file operations themselves; smaller codes are the OS's own numbers.
+// Codes 100, 101 and 103 belong to the record-file operations themselves. Every other code is a
+// Windows system error code, 2 to 5 among them; on POSIX the code of the same condition.
 constexpr int CodeFileNotFound = 2;
 constexpr int CodeInvalidFilename = 3;
 constexpr int CodeTooManyOpenFiles = 4;
@@ -66,8 +67,11 @@ class TRecordFile {
  private:
   void CloseIfOpen();
   void RequireOpen() const;
+  void MarkOpen(std::intptr_t handle);
+  void MarkClosed();
 
   bool open_ = false;
+  TRecordFile* nextOpen_ = nullptr;  // the next open variable, so that Create can refuse to empty one
   std::string name_;
   std::intptr_t handle_ = -1;
   std::int64_t offset_ = 0;

@@ -1,6 +1,11 @@
 // The record-file layer over the Windows file API. Windows reads the names itself (drive letters,
 // either slash, letter case), and its GetLastError numbers are the I/O error's codes as they come.
+// Names arrive in UTF-8 and go to the wide calls as UTF-16, so that any character reaches Windows
+// intact whatever the system's ANSI code page.
 #include <windows.h>
+
+#include <optional>
+#include <string>
 
 #include "os_file.h"
 #include "record_file.h"
@@ -19,8 +24,19 @@ Handle FromNative(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
 int LastError() { return static_cast<int>(GetLastError()); }
 
-HANDLE Open(const std::string& name, DWORD creation) {
-  return CreateFileA(name.c_str(), kAccess, kSharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+// The name in UTF-16; nullopt when it is not valid UTF-8.
+std::optional<std::wstring> Wide(const std::string& name) {
+  if (name.empty()) return std::wstring();
+  const int size = static_cast<int>(name.size());
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), length);
+  return wide;
+}
+
+HANDLE OpenWide(const std::wstring& name, DWORD access, DWORD sharing, DWORD creation) {
+  return CreateFileW(name.c_str(), access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // A file's identity: its volume and its index on that volume, the same under every name of it.
@@ -50,9 +66,8 @@ bool IsReadOnly(HANDLE handle) {
 // Whether creating `name` would empty a file that must not be emptied: one that `held` has open,
 // by whatever form of its name, or a read-only one. The probe asks for no access and shares
 // everything, so it neither disturbs nor is refused by the open source.
-bool MustNotEmpty(const std::string& name, std::span<const Handle> held) {
-  const HANDLE probe = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool MustNotEmpty(const std::wstring& name, std::span<const Handle> held) {
+  const HANDLE probe = OpenWide(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
   if (probe == INVALID_HANDLE_VALUE) return false;  // nothing there to empty; the create reports the rest
   Identity target{};
   bool readOnly = false;
@@ -73,7 +88,9 @@ bool MustNotEmpty(const std::string& name, std::span<const Handle> held) {
 int CodeForOsError(Operation, int osError) { return osError; }
 
 int OpenExisting(const std::string& name, Handle& handle) {
-  const HANDLE file = Open(name, OPEN_EXISTING);
+  const auto wide = Wide(name);
+  if (!wide) return ERROR_INVALID_NAME;
+  const HANDLE file = OpenWide(*wide, kAccess, kSharing, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   if (IsReadOnly(file)) {
     CloseHandle(file);
@@ -84,9 +101,11 @@ int OpenExisting(const std::string& name, Handle& handle) {
 }
 
 int CreateAlways(const std::string& name, std::span<const Handle> held, Handle& handle) {
+  const auto wide = Wide(name);
+  if (!wide) return ERROR_INVALID_NAME;
   // CREATE_ALWAYS empties the file at once, so the check has to come before it.
-  if (MustNotEmpty(name, held)) return CodeAccessDenied;
-  const HANDLE file = Open(name, CREATE_ALWAYS);
+  if (MustNotEmpty(*wide, held)) return CodeAccessDenied;
+  const HANDLE file = OpenWide(*wide, kAccess, kSharing, CREATE_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   handle = FromNative(file);
   return 0;

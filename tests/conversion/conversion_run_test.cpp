@@ -289,7 +289,8 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
     ASSERT_LE(n, static_cast<int>(steps.size()));
     const Step& step = steps[static_cast<std::size_t>(n - 1)];
     SCOPED_TRACE("fault at operation " + std::to_string(n));
-    const int expectedCode = step.operation == Operation::Write ? fixtures::os::DiskFullWriteCode : fixtures::os::DiskFullError;
+    // ERROR_DISK_FULL on every system, but where a write that stores fewer bytes says "Disk full".
+    const int expectedCode = step.operation == Operation::Write ? fixtures::os::DiskFullWriteCode : 112;
     ASSERT_EQ(code, expectedCode);
     ASSERT_EQ(message, expectedCode == 101 ? "Disk full" : "I/O error " + std::to_string(expectedCode));
     const std::size_t logged = step.block < 0 ? 0 : std::min(step.block + 1, 280);

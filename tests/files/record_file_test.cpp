@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "code_of.h"
 #include "disk_images.h"
 #include "fault_injection.h"
 #include "os_expectations.h"
@@ -14,19 +15,9 @@ using platform::EInOutError;
 using platform::TRecordFile;
 namespace fs = std::filesystem;
 using fixtures::Bytes;
+using fixtures::CodeOf;
 
 namespace {
-
-// The code an action fails with, or 0 when it succeeds.
-template <typename Action>
-int CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EInOutError& error) {
-    return error.ErrorCode();
-  }
-  return 0;
-}
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -101,6 +92,7 @@ TEST_F(RecordFileTest, ReadsRecordsWhereverPositionedAndFailsPastTheEnd) {
   file.Position(100);  // beyond the end is accepted; the read fails
   EXPECT_EQ(CodeOf([&] { file.ReadRecord(record); }), 100);
   EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(CodeOf([&] { file.Position(-1); }), 131) << "a place before the start: negative seek";
 }
 
 TEST_F(RecordFileTest, ReadingAPartialRecordIsReadBeyondEndOfFile) {
@@ -227,6 +219,71 @@ TEST_F(RecordFileTest, NamesAreReadAsTheWindowsFileApiReadsThem) {
   EXPECT_EQ(CodeOf([] { TRecordFile().OpenForReading("C:\\NOPE\\TEMP.VOL"); }), 3);
 }
 
+TEST_F(RecordFileTest, TrailingDotsAndSpacesAndParentFoldersAreReadBeforeAnythingIsLookedUp) {
+  const std::string folder = temp.Path().string() + "\\";
+  for (const std::string name : {"disk.dsk.", "DISK.DSK  ", "disk.dsk. . ", "nosuch\\..\\disk.dsk", "disk.dsk \\."}) {
+    TRecordFile file;
+    EXPECT_EQ(CodeOf([&] { file.OpenForReading(folder + name); }), 0) << name;
+    std::uint8_t record[256];
+    file.Position(1);
+    file.ReadRecord(record);
+    EXPECT_TRUE(std::equal(record, record + 256, image.begin() + 256)) << name;
+  }
+  TRecordFile file;
+  file.Create(folder + "OUT.VOL  ");
+  file.Close();
+  file.Create(folder + "nosuch\\..\\new.vol.");
+  file.Close();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.Path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"OUT.VOL", "disk.dsk", "new.vol"}));
+}
+
+TEST_F(RecordFileTest, ANameLeftNamingNoFileIsAnInvalidFilename) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(temp.Path());
+  for (const std::string name : {"   ", "...", "C:", "disk.dsk\\..", ". ."}) {
+    TRecordFile file;
+    EXPECT_EQ(CodeOf([&] { file.OpenForReading(name); }), 3) << '"' << name << '"';
+    EXPECT_EQ(CodeOf([&] { file.Create(name); }), 3) << '"' << name << '"';
+    EXPECT_FALSE(file.IsOpen());
+  }
+  fs::current_path(previous);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1) << "nothing was created";
+}
+
+TEST_F(RecordFileTest, NamesOutsideAsciiReachTheFileSystemIntact) {
+  // Turkish letters, each case of dotted and dotless i, and an accented letter.
+  const std::string name = "D\xC4\xB0sk \xC4\xB1\xC4\x9F\xC3\xBC\xC5\x9F\xC3\xA9.vol";   // Dİsk ığüşé.vol
+  const std::string upper = "D\xC4\xB0SK \xC4\xB1\xC4\x9E\xC3\x9C\xC5\x9E\xC3\x89.VOL";  // DİSK ıĞÜŞÉ.VOL
+  // Joined as text: a path object would read the name in the system's ANSI code page on Windows.
+  const std::string folder = temp.Path().string() + "/";
+  const Bytes written(256, 0x6B);
+  TRecordFile file;
+  file.Create(folder + name);
+  file.Position(0);
+  file.WriteRecord(written.data());
+  file.Close();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.Path())) {
+    const std::u8string utf8 = entry.path().filename().u8string();
+    names.emplace_back(utf8.begin(), utf8.end());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{name, "disk.dsk"}));
+  for (const std::string& typed : {name, upper}) {
+    Bytes read(256, 0);
+    EXPECT_EQ(CodeOf([&] {
+      file.OpenForReading(folder + typed);
+      file.Position(0);
+      file.ReadRecord(read.data());
+      file.Close();
+    }), 0) << typed;
+    EXPECT_EQ(read, written) << typed;
+  }
+}
+
 TEST_F(RecordFileTest, CaseMatchingPrefersTheExactNameAndRefusesAmbiguity) {
   if (!fixtures::os::NamesDifferingInCaseAreTwoFiles) GTEST_SKIP() << "names differing in case are one file here";
   fixtures::WriteFile(temp / "Twin.dsk", Bytes(256, 1));
@@ -302,8 +359,11 @@ TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
       {{Operation::Read, 1, 0, 10}, 100},
       {{Operation::Write, 1, 0, 255}, 101},
       {{Operation::Write, 1, fixtures::os::DiskFullError, -1}, fixtures::os::DiskFullWriteCode},
-      {{Operation::Position, 1, fixtures::os::InvalidArgumentError, -1}, fixtures::os::InvalidArgumentError},
-      {{Operation::Close, 1, fixtures::os::DeviceFailureError, -1}, fixtures::os::DeviceFailureError},
+      // The same condition gives the same code on every system: the Windows code of it.
+      {{Operation::Create, 1, fixtures::os::DiskFullError, -1}, 112},
+      {{Operation::Position, 1, fixtures::os::InvalidArgumentError, -1}, 87},
+      {{Operation::Read, 1, fixtures::os::DeviceFailureError, -1}, 1117},
+      {{Operation::Close, 1, fixtures::os::DeviceFailureError, -1}, 1117},
   };
   for (const Case& c : cases) {
     TRecordFile file;
@@ -327,7 +387,7 @@ TEST_F(RecordFileTest, AFailedCloseStillReleasesTheFile) {
   TRecordFile file;
   file.OpenForReading(source);
   platform::fault::Arm({platform::fault::Operation::Close, 1, fixtures::os::DeviceFailureError, -1});
-  EXPECT_EQ(CodeOf([&] { file.Close(); }), fixtures::os::DeviceFailureError);
+  EXPECT_EQ(CodeOf([&] { file.Close(); }), 1117);
   EXPECT_FALSE(file.IsOpen());
 }
 

@@ -1,5 +1,6 @@
 // What the file tests expect that truly differs between the systems they run on: the system's own
-// error numbers, and the few situations one system cannot set up. Everything else is shared.
+// error numbers to inject, and the few situations one system cannot set up. Everything else is
+// shared, the codes those errors are reported with among it.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ constexpr int TooManyOpenFilesError = 4;   // ERROR_TOO_MANY_OPEN_FILES
 constexpr int AccessDeniedError = 5;       // ERROR_ACCESS_DENIED
 constexpr int DiskFullError = 112;         // ERROR_DISK_FULL
 constexpr int InvalidArgumentError = 87;   // ERROR_INVALID_PARAMETER
-constexpr int DeviceFailureError = 31;     // ERROR_GEN_FAILURE
+constexpr int DeviceFailureError = 1117;   // ERROR_IO_DEVICE
 // A write the system refuses for a full disk carries the system's number, not "Disk full".
 constexpr int DiskFullWriteCode = DiskFullError;
 // Creating a symbolic link needs a privilege on Windows, and Wine cannot make one at all.
