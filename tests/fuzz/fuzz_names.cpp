@@ -116,7 +116,14 @@ std::optional<std::wstring> Upper(const std::string& utf8) {
   return out;
 }
 
-bool SamePartIgnoringCase(const std::string& typed, const std::string& entry) {
+// Windows drops the dots and spaces that end a name's part.
+std::string WithoutTrailingDotsAndSpaces(std::string part) {
+  while (part.size() > 1 && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+  return part;
+}
+
+bool SamePartIgnoringCase(const std::string& typedPart, const std::string& entry) {
+  const std::string typed = WithoutTrailingDotsAndSpaces(typedPart);
   if (typed == entry) return true;
   const auto a = Upper(typed);
   const auto b = Upper(entry);
@@ -233,7 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::vector<std::string> folders = parts;
       folders.pop_back();
       const std::string made_folder = fs::path(made).parent_path().generic_string();
-      Require(fs::path(made).filename().string() == parts.back(), "a new file is not named as typed");
+      const std::string madeName = fs::path(made).filename().string();
+      Require(madeName == parts.back() || madeName == WithoutTrailingDotsAndSpaces(parts.back()),
+              "a new file is not named as typed");
       Require(Names(folders, made_folder), "a new file landed in another folder");
     }
   } else {
