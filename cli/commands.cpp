@@ -281,13 +281,14 @@ const char* const CatHelp =
     "expanded, CR written as LF, padding dropped), any other kind as its bytes. FILE matches\n"
     "ignoring letter case when no name matches exactly.\n";
 
-// Bytes the decoder kept are told once, with the first of them, so that nothing passes silently.
+// Bytes that are not plain text (kept in the text, or a stray DLE read as blanks or dropped) are
+// told once, with the first of them, so that nothing passes silently.
 void ReportOddities(const volume::DecodedText& decoded, const std::string& name, Reporter& reporter) {
   if (decoded.oddities.empty()) return;
   char first[64];
   std::snprintf(first, sizeof first, "first 0x%02X at offset %zu", decoded.oddities[0].byte, decoded.oddities[0].offset);
-  reporter.Err() << "trovik-cli: " << Printable(name) << ": kept " << Plural(static_cast<int>(decoded.oddities.size()), "byte")
-                 << " that are not plain text (" << first << ")\n";
+  reporter.Err() << "trovik-cli: " << Printable(name) << ": " << Plural(static_cast<int>(decoded.oddities.size()), "byte")
+                 << (decoded.oddities.size() == 1 ? " that is" : " that are") << " not plain text (" << first << ")\n";
 }
 
 int RunCat(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

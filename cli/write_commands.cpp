@@ -150,9 +150,9 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
       const volume::ByteSpan text(reinterpret_cast<const std::uint8_t*>(decoded.text.data()), decoded.text.size());
       code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, out, reporter);
       if (code == Done) {
-        // Bytes kept from the file are told with the file they went to.
+        // Bytes that are not plain text are told with the file they went to.
         if (!decoded.oddities.empty()) {
-          reporter.Err() << "trovik-cli get: " << target << ": kept " << decoded.oddities.size()
+          reporter.Err() << "trovik-cli get: " << target << ": " << decoded.oddities.size()
                          << " bytes of " << entry.name << " that are not plain text\n";
         }
       }

@@ -20,10 +20,14 @@ DecodedText DecodeText(ByteSpan file) {
       lineStart = true;
       continue;
     }
-    // The indentation code never straddles a page: its count is the next byte of the same page.
-    if (byte == Dle && lineStart && at + 1 < file.size() && (at + 1) % TextPageBytes != 0 && file[at + 1] >= 32) {
-      decoded.text.append(file[at + 1] - 32u, ' ');
-      ++at;
+    if (byte == Dle) {
+      // The p-System reads a DLE as blank compression wherever it stands; the code only belongs at
+      // a line start, so one elsewhere is read the same way but reported. Its count is the next
+      // byte of the same page; with none there (a control byte, the page or the file ending), the
+      // DLE is dropped and reported, and the next byte is read as usual.
+      const bool counted = at + 1 < file.size() && (at + 1) % TextPageBytes != 0 && file[at + 1] >= 32;
+      if (!lineStart || !counted) decoded.oddities.push_back({at, byte});
+      if (counted) decoded.text.append(file[++at] - 32u, ' ');
       lineStart = false;
       continue;
     }

@@ -127,6 +127,19 @@ TEST(Cat, DecodesTextAndPassesOtherKindsThrough) {
   EXPECT_EQ(missing.ErrLines(), 1);
 }
 
+TEST(Cat, ReadsAStrayDleAsBlanksAndTellsTheOddBytesInOneLine) {
+  fixtures::TempFolder folder;
+  Bytes text(2048, 0);
+  const Bytes body = {'A', 0x10, '$', 'B', 0xC1, 13};
+  std::copy(body.begin(), body.end(), text.begin() + 1024);
+  const std::string image = folder / "odd.po";
+  fixtures::WriteFile(image, fixtures::BuildPascalVolume("ODD", {{"ODD.TEXT", 3, text}}));
+  const CliRun run = Cli({"cat", image, "ODD.TEXT"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "A    B\xC1\n");
+  EXPECT_EQ(run.err, "trovik-cli: ODD.TEXT: 2 bytes that are not plain text (first 0x10 at offset 1025)\n");
+}
+
 TEST(Block, ShowsTheBrowsersRowsOrAHexDump) {
   Images images;
   const Bytes dos = fixtures::ReadFile(images.dos);

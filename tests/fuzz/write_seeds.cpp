@@ -36,6 +36,22 @@ Bytes SampleVolume() {
                  {"HELLO.CODE", 2, fixtures::PascalCodeFile("HELLO", 2)}});
 }
 
+// Steps of an edit sequence after the volume byte: see tests/support/edit_sequence.cpp. Names are
+// indexes into its pool ("A", "B.TEXT", "c.code", "LONG.NAME.DATA", "a", "X1", "b.text", "Z").
+enum EditKind : std::uint8_t { DataFile, TextFile, CodeFile };
+Bytes PutStep(std::uint8_t name, EditKind kind, int length, bool replace = false, bool bestFit = false) {
+  return {0, name, kind, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF), replace, bestFit};
+}
+Bytes RemoveStep(std::uint8_t name) { return {1, name}; }
+Bytes RenameStep(std::uint8_t from, std::uint8_t to) { return {2, from, to}; }
+Bytes CrunchStep() { return {3, 0}; }
+// The first byte picks the volume: 0 for 1,600 blocks, 1 for a floppy of 280.
+Bytes EditSequence(std::uint8_t volume, const std::vector<Bytes>& steps) {
+  Bytes seed{volume};
+  for (const Bytes& step : steps) seed.insert(seed.end(), step.begin(), step.end());
+  return seed;
+}
+
 void Write(const fs::path& folder, const std::string& name, const Bytes& seed) {
   fs::create_directories(folder);
   fixtures::WriteFile((folder / name).string(), seed);
@@ -74,6 +90,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> many;
   for (int line = 0; line < 120; ++line) many.push_back(std::string(line % 9, ' ') + "LINE " + std::to_string(line));
   Write(corpus / "text", "pages.text", fixtures::PascalTextFile(many));
+
+  const std::vector<std::pair<std::string, Bytes>> edits = {
+      // Files put, one removed from between two others, the gap closed.
+      {"put-rm-crunch", EditSequence(1, {PutStep(0, DataFile, 3000), PutStep(1, TextFile, 2000), PutStep(2, CodeFile, 5000),
+                                         RemoveStep(6), CrunchStep(), PutStep(3, DataFile, 20000, false, true)})},
+      // Names that differ only in letter case: taken, replaced, renamed onto each other.
+      {"names", EditSequence(1, {PutStep(0, DataFile, 700), PutStep(4, TextFile, 900), PutStep(4, TextFile, 1200, true),
+                                 RenameStep(0, 5), RenameStep(5, 7), RenameStep(6, 1), RemoveStep(4)})},
+      // A floppy filled until a put finds no room; a removal makes room for it.
+      {"full", EditSequence(1, {PutStep(0, DataFile, 39999), PutStep(1, TextFile, 30000), PutStep(2, CodeFile, 39999),
+                                PutStep(3, DataFile, 39999), RemoveStep(6), PutStep(3, DataFile, 39999, false, true)})},
+      // The large volume: files larger than a floppy's gaps, removed from the middle, crunched.
+      {"large", EditSequence(0, {PutStep(0, DataFile, 65000), PutStep(1, TextFile, 50000), PutStep(5, CodeFile, 65000),
+                                 RemoveStep(6), PutStep(7, DataFile, 200, false, true), CrunchStep()})},
+  };
+  for (const auto& [name, seed] : edits) Write(corpus / "edits", name, seed);
 
   const std::vector<std::pair<std::string, Bytes>> names = {
       {"file", Name(0, "readme.txt")},

@@ -1,4 +1,4 @@
-// TEXT decoding: indentation, page ends, padding, odd bytes kept and reported; and block rows.
+// TEXT decoding: indentation, page ends, padding, odd bytes and stray DLEs reported; and block rows.
 #include <gtest/gtest.h>
 
 #include "disk_images.h"
@@ -29,12 +29,12 @@ TEST(DecodeText, EndsALineExactlyAtThePageEndAndSkipsThePadding) {
   EXPECT_EQ(volume::DecodeText(padded).text, std::string(1000, 'A') + "\n" + std::string(30, 'B') + "\n");
 }
 
-TEST(DecodeText, KeepsAndReportsBytesThatAreNotText) {
+TEST(DecodeText, ReportsBytesThatAreNotText) {
   Bytes file(2048, 0);
   const Bytes body = {'A', 0x10, 0x24, 'B', 0xC1, 0x07, 13, 0x10, 0x22, 'C', 9, 13};
   std::copy(body.begin(), body.end(), file.begin() + 1024);
   const volume::DecodedText decoded = volume::DecodeText(file);
-  EXPECT_EQ(decoded.text, std::string("A\x10$B\xC1\x07\n  C\t\n"));
+  EXPECT_EQ(decoded.text, std::string("A    B\xC1\x07\n  C\t\n"));
   ASSERT_EQ(decoded.oddities.size(), 4u);
   const std::vector<std::pair<std::size_t, int>> expected = {{1025, 0x10}, {1028, 0xC1}, {1029, 0x07}, {1034, 0x09}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -43,11 +43,39 @@ TEST(DecodeText, KeepsAndReportsBytesThatAreNotText) {
   }
 }
 
+TEST(DecodeText, ReadsEveryDleAsBlanksOrDropsItAndReportsTheStrayOnes) {
+  struct Case {
+    const char* what;
+    std::size_t at;  // where the bytes go in a file of `size` zeros
+    Bytes bytes;
+    std::size_t size;
+    std::string text;
+    std::vector<std::size_t> reported;
+  };
+  const Case cases[] = {
+      {"indentation with a count above 127", 1024, {0x10, 232, 'X', 13}, 2048, std::string(200, ' ') + "X\n", {}},
+      {"a DLE inside a line", 1024, {'A', 0x10, '$', 'B', 13}, 2048, "A    B\n", {1025}},
+      {"a DLE before the line end", 1024, {0x10, 13, 'X', 13}, 2048, "\nX\n", {1024}},
+      {"a DLE whose count is a DLE", 1024, {0x10, 0x10, '"', 'X', 13}, 2048, "  X\n", {1024, 1025}},
+      {"a DLE at the end of a page", 2047, {0x10, '"', 'X', 13}, 3072, "\"X\n", {2047}},
+      {"a DLE as the last byte", 1024, {0x10}, 1025, "", {1024}},
+  };
+  for (const Case& c : cases) {
+    Bytes file(c.size, 0);
+    std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(c.at));
+    const volume::DecodedText decoded = volume::DecodeText(file);
+    EXPECT_EQ(decoded.text, c.text) << c.what;
+    std::vector<std::size_t> reported;
+    for (const volume::TextOddity& oddity : decoded.oddities) {
+      EXPECT_EQ(oddity.byte, 0x10) << c.what;
+      reported.push_back(oddity.offset);
+    }
+    EXPECT_EQ(reported, c.reported) << c.what;
+  }
+}
+
 TEST(DecodeText, NeverReadsPastTheFile) {
-  // A DLE as the very last byte, and files shorter than the header.
-  Bytes file(1025, 0);
-  file[1024] = 0x10;
-  EXPECT_EQ(volume::DecodeText(file).oddities.size(), 1u);
+  // Files shorter than the header (a DLE as the very last byte is in the table above).
   EXPECT_EQ(volume::DecodeText(Bytes(100, 'A')).text, "");
   EXPECT_EQ(volume::DecodeText(Bytes{}).text, "");
 }
