@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(oddity.offset >= volume::TextPageBytes && oddity.offset < size, "an oddity outside the pages");
     Require(file[oddity.offset] == oddity.byte, "an oddity names another byte");
   }
-  // The bytes kept that are not plain text are the reported ones other than DLEs, in their order.
+  // The bytes kept that are not plain text are the reported ones other than DLEs, in their order;
+  // a line break of the text is a CR of the pages or a reported LF.
   std::string kept;
   std::copy_if(decoded.text.begin(), decoded.text.end(), std::back_inserter(kept), [](char c) {
     const auto code = static_cast<unsigned char>(c);
@@ -42,14 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   std::string reportedKept;
   std::vector<std::size_t> reportedDles;
+  std::size_t reportedLineFeeds = 0;
   for (const volume::TextOddity& oddity : decoded.oddities) {
     if (oddity.byte == Dle) {
       reportedDles.push_back(oddity.offset);
+    } else if (oddity.byte == '\n') {
+      ++reportedLineFeeds;
     } else {
       reportedKept += static_cast<char>(oddity.byte);
     }
   }
   Require(kept == reportedKept, "a byte kept in the text is not reported, or one reported is not kept");
+  const auto pages = file.subspan(std::min(size, volume::TextPageBytes));
+  Require(static_cast<std::size_t>(std::count(decoded.text.begin(), decoded.text.end(), '\n')) ==
+              static_cast<std::size_t>(std::count(pages.begin(), pages.end(), '\r')) + reportedLineFeeds,
+          "a line break that is neither a CR nor a reported LF");
   // Every DLE of the pages is reported unless it is an indentation code: the first byte of its
   // line other than NUL padding, followed in its page by a count of 32 or more.
   std::vector<std::size_t> strayDles;

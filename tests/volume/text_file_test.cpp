@@ -31,12 +31,14 @@ TEST(DecodeText, EndsALineExactlyAtThePageEndAndSkipsThePadding) {
 
 TEST(DecodeText, ReportsBytesThatAreNotText) {
   Bytes file(2048, 0);
-  const Bytes body = {'A', 0x10, 0x24, 'B', 0xC1, 0x07, 13, 0x10, 0x22, 'C', 9, 13};
+  // A lone LF is kept, so it breaks the line on the host too, but it is no line end of the p-System.
+  const Bytes body = {'A', 0x10, 0x24, 'B', 0xC1, 0x07, 13, 0x10, 0x22, 'C', 9, 13, 'D', 10, 13};
   std::copy(body.begin(), body.end(), file.begin() + 1024);
   const volume::DecodedText decoded = volume::DecodeText(file);
-  EXPECT_EQ(decoded.text, std::string("A    B\xC1\x07\n  C\t\n"));
-  ASSERT_EQ(decoded.oddities.size(), 4u);
-  const std::vector<std::pair<std::size_t, int>> expected = {{1025, 0x10}, {1028, 0xC1}, {1029, 0x07}, {1034, 0x09}};
+  EXPECT_EQ(decoded.text, std::string("A    B\xC1\x07\n  C\t\nD\n\n"));
+  ASSERT_EQ(decoded.oddities.size(), 5u);
+  const std::vector<std::pair<std::size_t, int>> expected = {
+      {1025, 0x10}, {1028, 0xC1}, {1029, 0x07}, {1034, 0x09}, {1037, 0x0A}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(decoded.oddities[i].offset, expected[i].first);
     EXPECT_EQ(decoded.oddities[i].byte, expected[i].second);
