@@ -21,6 +21,11 @@ extern platform::TRecordFile DestFile;
 // Receives each sector read before it is copied into its half of the block.
 extern TSector SectorBuffer;
 
+// "B=… T=… S1=… S2=…", appended to the log for every block read.
+std::string LogLine(std::int32_t Block, std::int32_t Track, std::int32_t S1, std::int32_t S2);
+// "T = … s=… rec= …", the status text set before a block's first sector is read.
+std::string StatusText(std::int32_t Track, std::int32_t S1, std::int32_t Record);
+
 // The window supplies the sink once; without one, block reads report nowhere.
 void SetTransferSink(TTransferSink* sink);
 

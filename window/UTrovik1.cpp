@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "block_text.h"
+#include "conversion/block_text.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 

@@ -24,8 +24,6 @@ namespace platform::os {
 
 namespace {
 
-using fault::Operation;
-
 // Upper-cases one name for comparison; nullopt when the name is not valid UTF-8.
 std::optional<std::u32string> FoldCase(const std::string& name) {
   static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));

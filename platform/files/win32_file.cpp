@@ -14,8 +14,6 @@ namespace platform::os {
 
 namespace {
 
-using fault::Operation;
-
 constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
 constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 

@@ -9,7 +9,7 @@
 #include "conversion_run.h"
 #include "disk_images.h"
 #include "fake_window.h"
-#include "fault_injection.h"
+#include "tests/support/faulty_files.h"
 #include "os_expectations.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +44,7 @@ class ConversionRunTest : public ::testing::Test {
   }
   void SetUp() override { UseSource(fixtures::StampedImage()); }
   void TearDown() override {
-    platform::fault::Disarm();
+    fixtures::fault::Disarm();
     if (SourceFile.IsOpen()) SourceFile.Close();
     if (DestFile.IsOpen()) DestFile.Close();
     EXPECT_EQ(fixtures::ReadFile(source), sourceBytes) << "the source image must never change";
@@ -252,7 +252,7 @@ TEST_F(ConversionRunTest, ARunWhileTheBrowserHoldsTheSourceClosesItAfterwards) {
 }
 
 TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWasWritten) {
-  using platform::fault::Operation;
+  using fixtures::fault::Operation;
   const Bytes expected = fixtures::ExpectedStampedVolume();
   // The run's operations: open, create, then per block four on the source and four on the
   // destination (position, read, position, read; position, write, position, write), then two closes.
@@ -276,11 +276,11 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
   for (int n = 1;; ++n) {
     fs::remove(dest);
     FakeWindow window(source, dest);
-    platform::fault::Arm({Operation::Any, n, fixtures::os::DiskFullError, -1});
+    fixtures::fault::Arm({Operation::Any, n, fixtures::os::DiskFullError, -1});
     std::string message;
     const int code = RunAndCatch(window, &message);
-    const bool fired = platform::fault::Fired();
-    platform::fault::Disarm();
+    const bool fired = fixtures::fault::Fired();
+    fixtures::fault::Disarm();
     if (!fired) {
       EXPECT_EQ(n, static_cast<int>(steps.size()) + 1) << "every operation was counted";
       EXPECT_EQ(code, 0);

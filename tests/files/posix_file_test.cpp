@@ -17,7 +17,7 @@
 
 using platform::EInOutError;
 using platform::TRecordFile;
-using platform::fault::Operation;
+using platform::os::Operation;
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::CodeOf;

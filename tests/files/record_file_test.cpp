@@ -7,7 +7,7 @@
 
 #include "code_of.h"
 #include "disk_images.h"
-#include "fault_injection.h"
+#include "tests/support/faulty_files.h"
 #include "os_expectations.h"
 #include "record_file.h"
 
@@ -32,7 +32,7 @@ class RecordFileTest : public ::testing::Test {
     fixtures::WriteFile(source, image);
   }
   void TearDown() override {
-    platform::fault::Disarm();
+    fixtures::fault::Disarm();
     EXPECT_EQ(fixtures::ReadFile(source), image) << "the source image must never change";
   }
 
@@ -333,9 +333,9 @@ TEST_F(RecordFileTest, CreateNeverEmptiesTheFileAnotherVariableHoldsOpen) {
 }
 
 TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
-  using platform::fault::Operation;
+  using fixtures::fault::Operation;
   struct Case {
-    platform::fault::Fault fault;
+    fixtures::fault::Fault fault;
     int code;
   };
   const Case cases[] = {
@@ -354,7 +354,7 @@ TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
   for (const Case& c : cases) {
     TRecordFile file;
     std::uint8_t record[256] = {};
-    platform::fault::Arm(c.fault);
+    fixtures::fault::Arm(c.fault);
     const int code = CodeOf([&] {
       if (c.fault.kind == Operation::Create || c.fault.kind == Operation::Write) file.Create(temp / "faulty.vol");
       else file.OpenForReading(source);
@@ -364,15 +364,15 @@ TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
       file.Close();
     });
     EXPECT_EQ(code, c.code);
-    EXPECT_TRUE(platform::fault::Fired());
-    platform::fault::Disarm();
+    EXPECT_TRUE(fixtures::fault::Fired());
+    fixtures::fault::Disarm();
   }
 }
 
 TEST_F(RecordFileTest, AFailedCloseStillReleasesTheFile) {
   TRecordFile file;
   file.OpenForReading(source);
-  platform::fault::Arm({platform::fault::Operation::Close, 1, fixtures::os::DeviceFailureError, -1});
+  fixtures::fault::Arm({fixtures::fault::Operation::Close, 1, fixtures::os::DeviceFailureError, -1});
   EXPECT_EQ(CodeOf([&] { file.Close(); }), 1117);
   EXPECT_FALSE(file.IsOpen());
 }

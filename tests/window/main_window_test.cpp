@@ -213,9 +213,9 @@ TEST_F(MainWindowTest, ClosingClosesWhatBrowseOpenedAndAFailedCloseKeepsTheWindo
 {
     BoxAnswerer answerer;
     // Without Browse: no file operation at all.
-    platform::fault::Arm({platform::fault::Operation::Any, 0, EIO, -1});
+    fixtures::fault::Arm({fixtures::fault::Operation::Any, 0, EIO, -1});
     EXPECT_TRUE(form->Native()->close());
-    platform::fault::Disarm();
+    fixtures::fault::Disarm();
     EXPECT_TRUE(answerer.boxes.empty());
 
     // After Browse, the source is closed; a close that fails shows the error and keeps the window.
@@ -224,9 +224,9 @@ TEST_F(MainWindowTest, ClosingClosesWhatBrowseOpenedAndAFailedCloseKeepsTheWindo
     form->Button2->SetEnabled(true);
     Click(form->Button2);
     ASSERT_TRUE(SourceFile.IsOpen());
-    platform::fault::Arm({platform::fault::Operation::Close, 1, EBUSY, -1});
+    fixtures::fault::Arm({fixtures::fault::Operation::Close, 1, EBUSY, -1});
     EXPECT_FALSE(form->Native()->close());
-    platform::fault::Disarm();
+    fixtures::fault::Disarm();
     ASSERT_EQ(answerer.boxes.size(), 1u);
     EXPECT_EQ(answerer.boxes[0].text, "I/O error 170.");  // EBUSY: ERROR_BUSY
     EXPECT_TRUE(form->Native()->isVisible());

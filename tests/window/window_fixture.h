@@ -13,7 +13,7 @@
 
 #include "UTrovik1.h"
 #include "disk_images.h"
-#include "fault_injection.h"
+#include "tests/support/faulty_files.h"
 
 inline QString Upper(const std::string& text) { return QString::fromStdString(text).toUpper(); }
 
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::fault::Disarm();
+        fixtures::fault::Disarm();
         form.reset();
         if (SourceFile.IsOpen()) SourceFile.Close();
         if (DestFile.IsOpen()) DestFile.Close();

@@ -1,5 +1,5 @@
 // Bytes to characters for the raw block browser.
-#include "block_text.h"
+#include "conversion/block_text.h"
 
 char BlockTextCharacter(std::uint8_t byte)
 {

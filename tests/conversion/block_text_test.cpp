@@ -1,7 +1,7 @@
 // The text of a block: which bytes show as which characters, and how rows map onto the block.
 #include <gtest/gtest.h>
 
-#include "block_text.h"
+#include "conversion/block_text.h"
 
 namespace {
 
