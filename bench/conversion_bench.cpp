@@ -26,13 +26,7 @@ class QuietWindow : public TConversionWindow, public TTransferSink {
   std::string source_, dest_;
 };
 
-void BM_RawTransferFloor(benchmark::State& state) {
-  const bench::BenchFiles& files = bench::Files();
-  for (auto _ : state) {
-    if (!bench::RawTransfer(files.source, files.dest)) state.SkipWithError("raw transfer failed");
-  }
-}
-BENCHMARK(BM_RawTransferFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::RawTransferFloor)->Name("BM_RawTransferFloor")->Unit(benchmark::kMicrosecond);
 
 void BM_ConversionRun(benchmark::State& state) {
   const bench::BenchFiles& files = bench::Files();

@@ -33,4 +33,11 @@ bool RawTransfer(const std::string& source, const std::string& dest) {
   return ok;
 }
 
+void RawTransferFloor(benchmark::State& state) {
+  const BenchFiles& files = Files();
+  for (auto _ : state) {
+    if (!RawTransfer(files.source, files.dest)) state.SkipWithError("raw transfer failed");
+  }
+}
+
 }  // namespace bench

@@ -29,6 +29,7 @@
 #include "bench_ratio.h"
 #include "platform/ui/application.h"
 #include "raw_floor.h"
+#include "tests/support/box_answerer.h"
 
 extern char** environ;
 
@@ -41,27 +42,9 @@ const char* const kChildFlag = "--window-bench-child=";
 
 // Closes each message box as soon as its event loop turns, with the Return a user would press, and
 // keeps its text, so that a run which failed cannot pass for a fast one.
-class BoxCloser {
+class BoxCloser : public BoxAnswerer {
 public:
-    BoxCloser()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { CloseBox(); });
-        timer_.start();
-    }
-    QString lastText;
-    int closed = 0;
-
-private:
-    void CloseBox()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        lastText = box->text();
-        ++closed;
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    QTimer timer_;
+    BoxCloser() { copyText = false; }
 };
 
 // Handles events until the window system has exposed the window, then once more so that what the
@@ -109,19 +92,12 @@ void Click(QWidget* widget)
 // Presses START and lets the window catch up; true when the run ended in the success box.
 bool RunStart(TForm1* form, BoxCloser& closer)
 {
-    closer.lastText.clear();
+    closer.boxes.clear();
     Click(form->Button1->Native());
-    return closer.lastText.startsWith(QString::fromUtf8(ConvertedMessage));
+    return closer.boxes.size() == 1 && closer.boxes[0].text.startsWith(QString::fromUtf8(ConvertedMessage));
 }
 
-void BM_RawTransferFloor(benchmark::State& state)
-{
-    const bench::BenchFiles& files = bench::Files();
-    for (auto _ : state) {
-        if (!bench::RawTransfer(files.source, files.dest)) state.SkipWithError("raw transfer failed");
-    }
-}
-BENCHMARK(BM_RawTransferFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::RawTransferFloor)->Name("BM_RawTransferFloor")->Unit(benchmark::kMicrosecond);
 
 // Each run starts from the log as the window opened with it.
 void BM_StartRun(benchmark::State& state)
@@ -189,7 +165,7 @@ void BM_BrowserStep(benchmark::State& state)
         if (form->UpDown1->Position() == form->UpDown1->Max()) form->UpDown1->SetPosition(0);
         Click(right);
     }
-    if (closer.closed != 1) state.SkipWithError("a step showed a box");
+    if (closer.boxes.size() != 1) state.SkipWithError("a step showed a box");
 }
 BENCHMARK(BM_BrowserStep)->Unit(benchmark::kMicrosecond);
 

@@ -10,9 +10,9 @@
 
 #include "controls/deftedit.h"
 #include "platform/ui/form.h"
+#include "tests/support/qt_print.h"
 
 // Readable failure messages for the types the tests compare.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 void PrintTo(const TStoredProperty& p, std::ostream* out) { *out << p.Name << '=' << p.Value; }
 
 namespace {

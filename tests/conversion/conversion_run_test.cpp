@@ -11,17 +11,14 @@
 #include "fake_window.h"
 #include "tests/support/faulty_files.h"
 #include "os_expectations.h"
+#include "tests/support/upper.h"
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::FakeWindow;
+using fixtures::Upper;
 
 namespace {
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
 
 Bytes Prefix(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)); }
 

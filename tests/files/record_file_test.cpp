@@ -10,19 +10,16 @@
 #include "tests/support/faulty_files.h"
 #include "os_expectations.h"
 #include "record_file.h"
+#include "tests/support/upper.h"
 
 using platform::EInOutError;
 using platform::TRecordFile;
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::CodeOf;
+using fixtures::Upper;
 
 namespace {
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
 
 class RecordFileTest : public ::testing::Test {
  protected:

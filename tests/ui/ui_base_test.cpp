@@ -14,8 +14,7 @@
 #include "platform/ui/dispatch.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
-
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "tests/support/qt_print.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "box_answerer.h"
+#include "tests/support/box_answerer.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "UTrovik1.h"
-#include "box_answerer.h"
+#include "tests/support/box_answerer.h"
 #include "window_fixture.h"
 #include "platform/ui/message_box.h"
 
@@ -142,22 +142,22 @@ TEST_F(MainWindowTest, TheFilePickerPutsTheFullNameInUpperCaseAndCancelChangesNo
     };
     Click(form->Button3);
     EXPECT_EQ(answerer.fileDialogs, 1);
-    EXPECT_EQ(form->DeftEdit1->Text(), Upper(picked));
+    EXPECT_EQ(form->DeftEdit1->Text(), Shown(picked));
 
     answerer.onFileDialog = nullptr;  // Escape
     Click(form->Button3);
     EXPECT_EQ(answerer.fileDialogs, 2);
-    EXPECT_EQ(form->DeftEdit1->Text(), Upper(picked));
+    EXPECT_EQ(form->DeftEdit1->Text(), Shown(picked));
 
     // Picking the destination's name runs no check; START then refuses the pair.
-    form->DeftEdit2->SetText(Upper(dest));
+    form->DeftEdit2->SetText(Shown(dest));
     answerer.onFileDialog = [&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->selectedFiles().value(0), QString::fromStdString(picked)) << "starts from the last file";
         dialog->selectFile(QString::fromStdString(dest));
         static_cast<QDialog*>(dialog)->accept();
     };
     Click(form->Button3);
-    EXPECT_EQ(form->DeftEdit1->Text(), Upper(dest));
+    EXPECT_EQ(form->DeftEdit1->Text(), Shown(dest));
     EXPECT_TRUE(answerer.boxes.empty());
     Click(form->Button1);
     ASSERT_EQ(answerer.boxes.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, StartOnAMissingSourceShowsTheErrorBoxAndLeavesTheWindowUs
     EXPECT_EQ(form->Memo1->Lines(), QStringList{"Memo1"});
 
     Retype(form->DeftEdit1, QString::fromStdString(source));  // still usable
-    EXPECT_EQ(form->DeftEdit1->Text(), Upper(source));
+    EXPECT_EQ(form->DeftEdit1->Text(), Shown(source));
 }
 
 TEST_F(MainWindowTest, ACompletedRunReportsAndEnablesBrowse)
@@ -192,11 +192,11 @@ TEST_F(MainWindowTest, ACompletedRunReportsAndEnablesBrowse)
     Retype(form->DeftEdit2, QString::fromStdString(dest));
     Click(form->Button1);
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    EXPECT_EQ(answerer.boxes[0].text, "Disc IMAGE converted, saved in " + Upper(dest));
+    EXPECT_EQ(answerer.boxes[0].text, "Disc IMAGE converted, saved in " + Shown(dest));
     EXPECT_EQ(answerer.boxes[0].title, ApplicationTitle());
     EXPECT_EQ(answerer.boxes[0].copied,
               QString(27, u'-') + "\n" + ApplicationTitle() + "\n" + QString(27, u'-') + "\nDisc IMAGE converted, saved in " +
-                  Upper(dest) + "\n" + QString(27, u'-') + "\nOK   \n" + QString(27, u'-') + "\n");
+                  Shown(dest) + "\n" + QString(27, u'-') + "\nOK   \n" + QString(27, u'-') + "\n");
     EXPECT_TRUE(form->Button2->Enabled());
     EXPECT_FALSE(form->UpDown1->Enabled());
     const QStringList lines = form->Memo1->Lines();

@@ -15,7 +15,10 @@
 #include "disk_images.h"
 #include "tests/support/faulty_files.h"
 
-inline QString Upper(const std::string& text) { return QString::fromStdString(text).toUpper(); }
+#include "tests/support/upper.h"
+
+// A name as the window's fields show it.
+inline QString Shown(const std::string& name) { return QString::fromStdString(fixtures::Upper(name)); }
 
 class WindowTest : public ::testing::Test {
 protected:

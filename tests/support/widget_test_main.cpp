@@ -1,5 +1,6 @@
-// Test entry for the window tests: one application object, so titles, the error box and the
-// dispatch of escaped errors are the program's own. Listing the tests needs no application.
+// Test entry for every widget test: one application object for the whole run, so titles, the
+// error box and the dispatch of escaped errors are the program's own. Listing the tests (as test
+// discovery does at build time) needs no application, so none is made then.
 #include <gtest/gtest.h>
 
 #include <memory>

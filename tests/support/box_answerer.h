@@ -1,5 +1,5 @@
-// Answers the modal boxes and dialogs a window test provokes: each one is recorded when it shows
-// and then closed with a real key press (or a chosen action for the file dialog).
+// Answers the modal boxes and dialogs a window test or benchmark provokes: each one is recorded
+// when it shows and then closed with a real key press (or a chosen action for the file dialog).
 #pragma once
 
 #include <QApplication>
@@ -24,6 +24,8 @@ class BoxAnswerer {
 public:
     // What to do with a file dialog when one shows; nullptr presses Escape on it.
     std::function<void(QFileDialog*)> onFileDialog;
+    // Whether Ctrl+C is pressed in each box to record what it copies; benchmarks leave it out.
+    bool copyText = true;
 
     BoxAnswerer()
     {
@@ -43,8 +45,8 @@ private:
         if (!modal || !modal->isVisible() || modal == last_) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             last_ = modal;
-            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-            boxes.push_back({box->windowTitle(), box->text(), box->icon(), QApplication::clipboard()->text()});
+            if (copyText) QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), copyText ? QApplication::clipboard()->text() : QString()});
             QTest::keyClick(box, Qt::Key_Return);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             last_ = modal;
