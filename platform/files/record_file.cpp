@@ -50,13 +50,6 @@ std::string IoErrorMessage(int code) {
   }
 }
 
-std::string ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
-    return message + ".";
-  }
-  return message;
-}
-
 EInOutError::EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
 
 TRecordFile::TRecordFile() = default;

@@ -26,9 +26,6 @@ constexpr std::size_t MaxNameLength = 259;
 // The message the I/O error carries for a code: the fixed table, else "I/O error N".
 std::string IoErrorMessage(int code);
 
-// The text the error box shows: the message, with "." added when its last character sorts after ".".
-std::string ErrorBoxText(const std::string& message);
-
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code);

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "platform/files/record_file.h"
 
 namespace {
 
@@ -81,6 +80,9 @@ QString MessageBoxCopyText(const QString& caption, const QString& text, const QS
 
 void ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
 
-void ShowErrorBox(const QString& message) {
-    ShowBox(QMessageBox::Critical, QString::fromStdString(platform::ErrorBoxText(message.toStdString())));
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > u'.') return message + u'.';
+    return message;
 }
+
+void ShowErrorBox(const QString& message) { ShowBox(QMessageBox::Critical, ErrorBoxText(message)); }

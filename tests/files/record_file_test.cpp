@@ -52,17 +52,6 @@ TEST(IoErrorMessages, CodesChooseTheirMessages) {
   }
 }
 
-TEST(IoErrorMessages, ErrorBoxAddsAFullStopOnlyAfterCharactersSortingAboveIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"File not found", "File not found."}, {"I/O error 103", "I/O error 103."},
-      {"Done.", "Done."},                     {"Stop!", "Stop!"},
-      {"ends in space ", "ends in space "},   {"", ""},
-      {"comma,", "comma,"},                   {"slash/", "slash/."},
-      {"caf\xC3\xA9", "caf\xC3\xA9."},
-  };
-  for (const auto& [message, shown] : cases) EXPECT_EQ(platform::ErrorBoxText(message), shown) << message;
-}
-
 TEST_F(RecordFileTest, ClosedVariableRefusesPositionReadAndCloseWith103) {
   TRecordFile file;
   std::uint8_t record[256];

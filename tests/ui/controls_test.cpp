@@ -29,6 +29,20 @@ TEST(ApplicationTitle, ComesFromTheExecutableName)
     for (const auto& [path, title] : cases) EXPECT_EQ(TitleFromExecutableName(path), title) << path;
 }
 
+TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersSortingAboveIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"File not found", "File not found."}, {"I/O error 103", "I/O error 103."},
+        {"Done.", "Done."},                     {"Stop!", "Stop!"},
+        {"ends in space ", "ends in space "},   {"", ""},
+        {"comma,", "comma,"},                   {"slash/", "slash/."},
+        {"caf\xC3\xA9", "caf\xC3\xA9."},
+    };
+    for (const auto& [message, shown] : cases) {
+        EXPECT_EQ(ErrorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+    }
+}
+
 TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules)
 {
     const QString rule(27, u'-');
