@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "UTrovik1.h"
+#include "window/UTrovik1.h"
 #include "bench_ratio.h"
 #include "platform/ui/application.h"
 #include "raw_floor.h"
@@ -75,12 +75,11 @@ std::unique_ptr<TForm1> ShownForm()
 }
 
 // Only the window constructed last reports block reads, and a destroyed one leaves nobody; each
-// benchmark hands the log back to its own window. TForm1 keeps that side of itself private, and
-// the old-style cast is the one cast the language lets reach a private base.
+// benchmark hands the log back to its own window.
 void TakeLog(TForm1* form)
 {
     Form1 = form;
-    SetTransferSink((TTransferSink*)form);
+    SetConversionReport(form);
 }
 
 void Click(QWidget* widget)

@@ -140,12 +140,12 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
 
     SetActiveControl(DeftEdit1);
-    SetTransferSink(this);
+    SetConversionReport(this);
 }
 
 TForm1::~TForm1()
 {
-    SetTransferSink(nullptr);
+    SetConversionReport(nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -166,13 +166,15 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::Button1Click(TObject*)
 {
-    RunConversion(*this);
+    const std::string source = DeftEdit1->Text().toStdString();
+    const std::string destination = DeftEdit2->Text().toStdString();
+    RunConversion(source, destination, *this);
 }
 
 void TForm1::Button2Click(TObject*)
 {
+    // Opening closes what the variable held open before, so Browse can be pressed again.
     const std::string name = DeftEdit1->Text().toStdString();
-    if (SourceFile.IsOpen()) SourceFile.Close();
     SourceFile.OpenForReading(name);
     BrowseOpen = true;
     TBlock block{};
@@ -217,10 +219,6 @@ void TForm1::FormClose(TObject*, TCloseAction&)
 {
     if (BrowseOpen && SourceFile.IsOpen()) SourceFile.Close();
 }
-
-std::string TForm1::SourceName() { return DeftEdit1->Text().toStdString(); }
-
-std::string TForm1::DestinationName() { return DeftEdit2->Text().toStdString(); }
 
 void TForm1::SetBrowseEnabled(bool enabled) { Button2->SetEnabled(enabled); }
 

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "block_transfer.h"
 #include "controls/deftedit.h"
-#include "conversion_run.h"
+#include "conversion/block_transfer.h"
+#include "conversion/conversion_report.h"
+#include "conversion/conversion_run.h"
 #include "platform/ui/button.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -15,8 +16,9 @@
 #include "platform/ui/open_dialog.h"
 #include "platform/ui/updown.h"
 
-// The window speaks to the conversion core through the two small interfaces the core asks for.
-class TForm1 : public TForm, private TConversionWindow, private TTransferSink {
+// The window reads its fields and calls the conversion core with the names; the core reports back
+// through TConversionReport, which the window is.
+class TForm1 : public TForm, public TConversionReport {
 public:
     explicit TForm1(TComponent* AOwner = nullptr);
     ~TForm1() override;
@@ -46,17 +48,15 @@ public:
     // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
     void DumpBlock(TBlock Data);
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
-
-private:
-    std::string SourceName() override;
-    std::string DestinationName() override;
+    // The report: Memo1 is the log, Label4 the status, Button2 Browse, UpDown1 the stepper.
+    void AppendLogLine(const std::string& line) override;
+    void SetStatusText(const std::string& text) override;
     void SetBrowseEnabled(bool enabled) override;
     void SetStepperEnabled(bool enabled) override;
     void ShowMessage(const std::string& text) override;
-    void AppendLogLine(const std::string& line) override;
-    void SetStatusText(const std::string& text) override;
+
+protected:
+    QWidget* CreateNative(QWidget* parent) override;
 };
 
 extern TForm1* Form1;

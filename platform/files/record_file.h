@@ -46,7 +46,8 @@ class TRecordFile {
   TRecordFile(const TRecordFile&) = delete;
   TRecordFile& operator=(const TRecordFile&) = delete;
 
-  // Opens an existing file for reading and writing; a missing file is not created.
+  // Opens an existing file for reading and writing, closing first whatever the variable held open;
+  // a missing file is not created.
   void OpenForReading(const std::string& name);
   // Creates the file anew for reading and writing; an existing file of that name is emptied.
   void Create(const std::string& name);

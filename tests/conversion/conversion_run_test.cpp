@@ -25,7 +25,7 @@ Bytes Prefix(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(),
 // The I/O error a run ends with, or 0 when it completes.
 int RunAndCatch(FakeWindow& window, std::string* message = nullptr) {
   try {
-    RunConversion(window);
+    RunConversion(window.source, window.destination, window);
   } catch (const platform::EInOutError& error) {
     if (message != nullptr) *message = error.what();
     return error.ErrorCode();

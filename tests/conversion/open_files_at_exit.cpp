@@ -15,7 +15,7 @@ int main() {
   fixtures::FakeWindow window(temp / "short.dsk", temp / "out.vol");
   int code = 0;
   try {
-    RunConversion(window);
+    RunConversion(window.source, window.destination, window);
   } catch (const platform::EInOutError& error) {
     code = error.ErrorCode();
   }
