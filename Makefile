@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test test-windows bench package clean
+.PHONY: all setup configure build run test test-windows bench package format clean
 
 all: build
 
@@ -33,6 +33,10 @@ bench: build
 # A .deb of the program in the build folder (see README: Installing).
 package: build
 	@cmake --build $(BUILD) --target package
+
+# The house style (.clang-format) over every C++ file git tracks.
+format: setup
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	@rm -rf $(BUILD)
