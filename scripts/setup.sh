@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   xvfb xdotool xclip imagemagick x11-utils
   fonts-dejavu-core fonts-liberation2
   g++-mingw-w64-x86-64-posix wine64

@@ -166,15 +166,17 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::Button1Click(TObject*)
 {
-    const std::string source = DeftEdit1->Text().toStdString();
-    const std::string destination = DeftEdit2->Text().toStdString();
+    const std::string source = SourceFileName();
+    // The run refuses a destination that reads as the source does. When the source stands for a
+    // picked file, such a destination is handed over as that same name, so the refusal holds.
+    const std::string destination = DeftEdit2->Text() == DeftEdit1->Text() ? source : DeftEdit2->Text().toStdString();
     RunConversion(source, destination, *this);
 }
 
 void TForm1::Button2Click(TObject*)
 {
     // Opening closes what the variable held open before, so Browse can be pressed again.
-    const std::string name = DeftEdit1->Text().toStdString();
+    const std::string name = SourceFileName();
     SourceFile.OpenForReading(name);
     BrowseOpen = true;
     TBlock block{};
@@ -204,7 +206,9 @@ void TForm1::DumpBlock(TBlock Data)
 
 void TForm1::Button3Click(TObject*)
 {
-    if (OpenDialog1->Execute()) DeftEdit1->SetText(OpenDialog1->FileName());
+    if (!OpenDialog1->Execute()) return;
+    DeftEdit1->SetText(OpenDialog1->FileName());
+    pickedShown_ = DeftEdit1->Text();
 }
 
 void TForm1::DeftEdit2Exit(TObject*)
@@ -218,6 +222,13 @@ void TForm1::DeftEdit2Exit(TObject*)
 void TForm1::FormClose(TObject*, TCloseAction&)
 {
     if (BrowseOpen && SourceFile.IsOpen()) SourceFile.Close();
+}
+
+std::string TForm1::SourceFileName() const
+{
+    const QString shown = DeftEdit1->Text();
+    if (!pickedShown_.isEmpty() && shown == pickedShown_) return OpenDialog1->FileName().toStdString();
+    return shown.toStdString();
 }
 
 void TForm1::SetBrowseEnabled(bool enabled) { Button2->SetEnabled(enabled); }

@@ -57,6 +57,15 @@ public:
 
 protected:
     QWidget* CreateNative(QWidget* parent) override;
+
+private:
+    // The name Browse and START open for the source: the file picked with Select.... for as long
+    // as DeftEdit1 still shows it as the picker put it there, else DeftEdit1's text. The upper
+    // case the field shows need not lead back to the picked file where names differ only in case.
+    std::string SourceFileName() const;
+
+    // DeftEdit1's text just after the file picker set it; empty until a file has been picked.
+    QString pickedShown_;
 };
 
 extern TForm1* Form1;

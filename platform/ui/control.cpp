@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -468,7 +469,7 @@ void TControl::Watch(QWidget* widget)
     widget->installEventFilter(bridge_.get());
 }
 
-void TControl::SendToNative(QKeyEvent& event)
+void TControl::SendToNative(QEvent& event)
 {
     if (!native_) return;
     passToNative_ = true;
@@ -487,6 +488,9 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (passToNative_) return false;
         return HandleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        if (passToNative_) return false;
+        return HandleInputMethod(static_cast<QInputMethodEvent*>(event));
     case QEvent::KeyRelease: {
         if (passToNative_) return false;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
@@ -530,27 +534,54 @@ bool TControl::HandleKeyPress(QKeyEvent* event)
     const QString typed = CharactersOf(event);
     if (typed.isEmpty()) return !keyDownToNative;
 
-    // Each character (a surrogate pair counts as one, represented by its first unit) passes the
-    // key-press step on its own. When all come through unchanged, the native widget gets the
-    // original event, so Ctrl+V still pastes and Enter still acts as Enter.
+    // Each character passes the key-press step on its own. When all come through unchanged, the
+    // native widget gets the original event, so Ctrl+V still pastes and Enter still acts as Enter.
     QString entered;
     bool unchanged = true;
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        const bool pair = typed.at(i).isHighSurrogate() && i + 1 < typed.size() && typed.at(i + 1).isLowSurrogate();
-        const char16_t original = typed.at(i).unicode();
-        char16_t c = original;
-        KeyPress(c);
+    for (qsizetype i = 0; i < typed.size();) {
+        const TPressedCharacter pressed = PressCharacter(typed, i);
         if (!native_) return true;
-        if (c == original) {
-            entered += typed.mid(i, pair ? 2 : 1);
-        } else {
-            unchanged = false;
-            if (c != 0) entered += QChar(c);
-        }
-        if (pair) ++i;
+        entered += pressed.Entered;
+        unchanged = unchanged && !pressed.Changed;
+        i += pressed.Units;
     }
     if (unchanged) return false;
     EnterCharacters(entered);
+    return true;
+}
+
+TControl::TPressedCharacter TControl::PressCharacter(const QString& text, qsizetype at)
+{
+    const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const char16_t original = text.at(at).unicode();
+    char16_t c = original;
+    KeyPress(c);
+    const qsizetype units = pair ? 2 : 1;
+    if (c == original) return {text.mid(at, units), units, false};
+    return {c != 0 ? QString(QChar(c)) : QString(), units, true};
+}
+
+bool TControl::HandleInputMethod(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) return false;
+    // Windows hands committed text over as typed characters, one at a time, each seeing the text
+    // the ones before it left. So the composition is ended without its text, and each character
+    // passes the key-press step and goes in as typed before the next one is looked at.
+    QInputMethodEvent ended;
+    ended.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    SendToNative(ended);
+    for (qsizetype i = 0; i < committed.size();) {
+        const TPressedCharacter pressed = PressCharacter(committed, i);
+        if (!native_) return true;
+        EnterCharacters(pressed.Entered);
+        i += pressed.Units;
+    }
+    // A composition that goes on after the commit is shown again behind the characters entered.
+    if (!event->preeditString().isEmpty()) {
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        SendToNative(composing);
+    }
     return true;
 }
 

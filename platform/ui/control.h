@@ -14,6 +14,7 @@
 #include "platform/ui/types.h"
 
 class QEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QObject;
 class TControl;
@@ -96,7 +97,8 @@ struct TCreateParams {
 // OnKeyDown) with its virtual key code; a code left at 0 keeps the key-down from the native widget.
 // Tab (Shift+Tab backwards) then moves the focus through the form in tab order, unless Ctrl or Alt
 // is held. The character the key produces, if any, runs the key-press step (KeyPress, which raises
-// OnKeyPress): 0 discards it, another character is entered in its place.
+// OnKeyPress): 0 discards it, another character is entered in its place. Text that an input
+// method commits (compose key, dead keys) goes the same way, one character after the other.
 //
 // Focus: OnEnter and OnExit follow the form's active control. They run when the focus moves from
 // one control of a form to another, not when the whole window loses or regains the focus (another
@@ -196,8 +198,8 @@ protected:
     virtual bool NativeEvent(QObject* watched, QEvent* event);
     // Routes another widget's events (a scroll area's viewport, say) through NativeEvent too.
     void Watch(QWidget* widget);
-    // Hands a key event to the native widget itself, past the keyboard steps.
-    void SendToNative(QKeyEvent& event);
+    // Hands a key or input-method event to the native widget itself, past the keyboard steps.
+    void SendToNative(QEvent& event);
 
     void WriteProperties(TStoredProperties& out) const override;
     bool ReadProperty(const TStoredProperty& property) override;
@@ -212,6 +214,15 @@ private:
 
     bool HandleEvent(QObject* watched, QEvent* event);
     bool HandleKeyPress(QKeyEvent* event);
+    bool HandleInputMethod(QInputMethodEvent* event);
+    // The key-press step on the character at `at` of text; a surrogate pair counts as one
+    // character, represented by its first unit. Entered is empty when the step discarded it.
+    struct TPressedCharacter {
+        QString Entered;
+        qsizetype Units;
+        bool Changed;
+    };
+    TPressedCharacter PressCharacter(const QString& text, qsizetype at);
     void HandleMessage(unsigned msg, std::uintptr_t wParam);
     // The key-down step with the layer's own handling after it; false when the key was swallowed.
     bool RunKeyDown(TKey& key, TShiftState shift);

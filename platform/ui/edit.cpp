@@ -111,6 +111,9 @@ QWidget* TEdit::CreateNative(QWidget* parent)
 
     if (params.Style & ES_MULTILINE) {
         auto* widget = new QTextEdit(parent);
+        // Dropped text would go in past the key-press step; the system's edit control takes no drops.
+        widget->setAcceptDrops(false);
+        widget->viewport()->setAcceptDrops(false);
         widget->setAcceptRichText(false);
         widget->setTabChangesFocus(true);
         widget->setLineWrapMode((params.Style & ES_AUTOHSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
@@ -136,6 +139,7 @@ QWidget* TEdit::CreateNative(QWidget* parent)
     }
 
     auto* widget = new QLineEdit(parent);
+    widget->setAcceptDrops(false);
     widget->setAlignment(alignment | Qt::AlignVCenter);
     widget->setValidator(new TCaseValidator(this, widget));
     widget->setText(Cased(text_));

@@ -22,7 +22,8 @@ enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 // CharCase applies to every way text gets in: typing, pasting and assigning Text.
 // OnChange runs for every change of the text, by the user or by the program; when the program
 // assigns Text, OnChange runs inside that assignment and its exceptions reach the caller.
-// OnClick runs on a left mouse click in the control.
+// OnClick runs on a left mouse click in the control. Like the system's edit control it takes no drops:
+// text gets in by typing, pasting or assigning only.
 class TEdit : public TControl {
 public:
     explicit TEdit(TComponent* AOwner = nullptr);

@@ -2,14 +2,32 @@
 #include "platform/ui/updown.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QToolButton>
 #include <QWidget>
 
 #include "platform/ui/dispatch.h"
 
 namespace {
+
 const char* const kArrowProperty = "trovikArrow";
-}
+
+// An arrow that stops repeating when a modal box opens (the error box of a failed step, say). The
+// box takes the mouse, so the release would never reach the arrow, and its repeat would go on
+// stepping, and failing, behind the box; so the arrow lets go as soon as its window is blocked.
+class TArrowButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked) setDown(false);
+        return QToolButton::event(event);
+    }
+};
+
+}  // namespace
 
 TUpDown::TUpDown(TComponent* AOwner) : TControl(AOwner)
 {
@@ -54,7 +72,7 @@ QWidget* TUpDown::CreateNative(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (TUDBtnType button : {btPrev, btNext}) {
-        auto* arrow = new QToolButton(frame);
+        auto* arrow = new TArrowButton(frame);
         arrow->setProperty(kArrowProperty, static_cast<int>(button));
         const bool next = button == btNext;
         arrow->setArrowType(orientation_ == udHorizontal ? (next ? Qt::RightArrow : Qt::LeftArrow)

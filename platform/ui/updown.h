@@ -13,7 +13,8 @@ using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
 // Laid horizontally, the right arrow raises the position and the left arrow lowers it, by
 // Increment, within Min to Max. A click that moves the position raises OnClick (btNext when it
 // rose, btPrev when it fell); a click that cannot move it raises nothing. Holding an arrow down
-// repeats. Never a tab stop: the arrows do not take the focus.
+// repeats until the button is let go or a modal box opens, so a step that fails and shows the
+// error box is not repeated behind it. Never a tab stop: the arrows do not take the focus.
 class TUpDown : public TControl {
 public:
     explicit TUpDown(TComponent* AOwner = nullptr);

@@ -1,7 +1,9 @@
 // TDeftEdit in a shown form, driven by real key events on Qt's offscreen platform: letter case,
 // Enter-moves-on, multi-line switching, re-creation of the native widget, filters and amounts.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -368,6 +370,59 @@ TEST_F(DeftEditTest, CurrencyIsFormattedOnLeavingBeforeOnExit)
     edits[0]->SetFocus();
     Press(Qt::Key_Tab);
     EXPECT_EQ(edits[0]->Text(), QString("1.234.567,89"));
+}
+
+TEST_F(DeftEditTest, TextFromAnInputMethodPassesTheRulesAsTypedAndDropsAreRefused)
+{
+    // What a compose key or a dead key sends: a composition shown, then its text committed.
+    auto compose = [](const QString& preedit, const QString& committed) {
+        QInputMethodEvent composing(preedit, {});
+        QApplication::sendEvent(QApplication::focusWidget(), &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    };
+    struct Case {
+        TMode mode;
+        bool upCaseFirst;
+        bool multiLine;
+        QString committed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {TMode::LettersOnly, true, false, "a 1", "A"},
+        {TMode::LettersOnly, true, false, "ab", "Ab"},  // each character sees the ones before it
+        {TMode::LettersOnly, true, false, "\u015F\u00E9", "\u015E"},
+        {TMode::IntegerOnly, false, false, "1\u00B22", "12"},
+        {TMode::IntegerOnly, false, true, "7x", "7"},
+        {TMode::All, true, false, "\u00E9 \u20AC", "\u00E9 \u20AC"},
+    };
+    Show();
+    for (const Case& c : cases) {
+        TDeftEdit* edit = edits[0];
+        edit->SetMode(c.mode);
+        edit->SetUpCaseFirst(c.upCaseFirst);
+        edit->SetMultiLine(c.multiLine);
+        edit->SetText("");
+        edit->SetFocus();
+        compose("\u00B4", c.committed);
+        EXPECT_EQ(edit->Text(), c.expected) << c.committed.toStdString();
+    }
+
+    // Text dragged in from elsewhere never lands, whatever the mode.
+    edits[1]->SetMode(TMode::LettersOnly);
+    edits[2]->SetMultiLine(true);
+    for (TDeftEdit* edit : {edits[1], edits[2]}) {
+        QWindow* window = form.Native()->windowHandle();
+        const QPoint at = edit->Native()->mapTo(form.Native(), edit->Native()->rect().center());
+        QMimeData dragged;
+        dragged.setText("a 1");
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        EXPECT_EQ(edit->Text(), QString()) << edit->MultiLine();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program in a real X server: type names, convert, read the log back
-# through the clipboard, browse, and check the error box. Waits are for conditions, never sleeps.
+# through the clipboard, browse, hold the stepper's arrow into a failing block, and check the
+# error boxes. Waits are for conditions, never sleeps.
 set -euo pipefail
 trovik=$1
 fixture=$2
@@ -38,6 +39,13 @@ find_window() {
     [[ $(xdotool getwindowname "$id") == "$1" ]] && { echo "$id"; return 0; }
   done
   return 1
+}
+count_windows() {
+  local id count=0
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [[ $(xdotool getwindowname "$id") == "$1" ]] && count=$((count + 1))
+  done
+  echo "$count"
 }
 wait_window() {
   for _ in $(seq 1 600); do find_window "$1" && return 0; sleep 0.05; done
@@ -116,13 +124,34 @@ log=$(memo_text)
 [[ $(printf '%s\n' "$log" | sed -n 281p) == "B=279 T=34 S1=1 S2=15" ]] || fail "last log line"
 
 # Browse, then three clicks on the stepper's right arrow: blocks 0, 1, 2 and 3 follow the log.
-if xdotool search --onlyvisible --name '^Trovik$' >/dev/null; then
-  xdotool mousemove --window "$win" 516 528 click 1
-  for _ in 1 2 3; do xdotool mousemove --window "$win" 723 528 click 1; done
-  shown=$(memo_text)
-  expected=$(for b in 0 1 2 3; do "$fixture" view $b; done)
-  [[ $(printf '%s\n' "$shown" | tail -40) == "$expected" ]] || fail "the browser's rows differ from the expected blocks"
-fi
+find_window Trovik >/dev/null || fail "the main window is gone before Browse"
+xdotool mousemove --window "$win" 516 528 click 1
+for _ in 1 2 3; do xdotool mousemove --window "$win" 723 528 click 1; done
+shown=$(memo_text)
+expected=$(for b in 0 1 2 3; do "$fixture" view $b; done)
+[[ $(printf '%s\n' "$shown" | tail -40) == "$expected" ]] || fail "the browser's rows differ from the expected blocks"
+
+# A 4,096-byte image holds track 0 only: Browse it at block 3, then hold the right arrow down past
+# the repeat delay. Blocks 4 to 7 show and block 8 fails; the arrow is let go while its box is up.
+# Exactly one box, and once it is answered the window takes clicks again.
+head -c 4096 "$work/disk.dsk" >"$work/short.dsk"
+xdotool mousemove --window "$win" 290 26 click 1
+xdotool key ctrl+a
+xdotool type --delay 2 "$work/short.dsk"
+xdotool mousemove --window "$win" 516 528 click 1
+xdotool mousemove --window "$win" 723 528 mousedown 1
+wait_window trovik >/dev/null || { xdotool mouseup 1; fail "holding the arrow brought no error box"; }
+xdotool mouseup 1
+[[ $(count_windows trovik) -eq 1 ]] || fail "holding the arrow opened $(count_windows trovik) error boxes"
+expect_box "Read beyond end of file."
+shown=$(memo_text)
+[[ $(printf '%s\n' "$shown" | tail -1) == "B=8 T=1 S1=0 S2=14" ]] || fail "the held arrow stepped on behind its box"
+expected=$(for b in 4 5 6 7; do "$fixture" view $b; done)
+[[ $(printf '%s\n' "$shown" | tail -41 | head -40) == "$expected" ]] || fail "the held arrow did not show blocks 4 to 7"
+xdotool mousemove --window "$win" 678 528 click 1
+shown=$(memo_text)
+[[ $(printf '%s\n' "$shown" | tail -10) == "$("$fixture" view 7)" ]] || fail "the left arrow did not show block 7 after the box"
+[[ $(count_windows trovik) -eq 0 ]] || fail "an error box is up after the left arrow"
 
 import -window root "$build/e2e-window.png"
 kill -0 "$app_pid" || fail "the program ended on its own"

@@ -24,6 +24,8 @@ class BoxAnswerer {
 public:
     // What to do with a file dialog when one shows; nullptr presses Escape on it.
     std::function<void(QFileDialog*)> onFileDialog;
+    // Runs while a message box is up, before it is answered.
+    std::function<void(QMessageBox*)> whileBoxIsUp;
     // Whether Ctrl+C is pressed in each box to record what it copies; benchmarks leave it out.
     bool copyText = true;
 
@@ -45,6 +47,7 @@ private:
         if (!modal || !modal->isVisible() || modal == last_) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             last_ = modal;
+            if (whileBoxIsUp) whileBoxIsUp(box);
             if (copyText) QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
             boxes.push_back({box->windowTitle(), box->text(), box->icon(), copyText ? QApplication::clipboard()->text() : QString()});
             QTest::keyClick(box, Qt::Key_Return);

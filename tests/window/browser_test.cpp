@@ -2,6 +2,9 @@
 // of each block, the one open handle, and what stays after each kind of failure.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QWindow>
+
 #include <filesystem>
 
 #include "tests/support/box_answerer.h"
@@ -167,6 +170,42 @@ TEST_F(BrowserTest, FailuresLeaveWhatTheyReachedAndAddNothingMore)
     EXPECT_TRUE(SourceFile.IsOpen());
     EXPECT_FALSE(form->UpDown1->Enabled());
     EXPECT_EQ(fixtures::ReadFile(shortImage), fixtures::StampedImage(71680));
+}
+
+TEST_F(BrowserTest, AHeldArrowStopsRepeatingWhenAFailedStepOpensItsBox)
+{
+    // A 4,096-byte image holds track 0 only: blocks 0 to 7 show, block 8 needs record 16.
+    const std::string shortImage = temp / "short.dsk";
+    fixtures::WriteFile(shortImage, fixtures::StampedImage(4096));
+    form->DeftEdit1->SetText(QString::fromStdString(shortImage));
+    Click(form->Button2);
+    ASSERT_TRUE(form->UpDown1->Enabled());
+
+    // Press and hold the right arrow through the window, as the mouse does; the button is let go
+    // while the box is up, when the box keeps the release from the window.
+    QWindow* window = form->Native()->windowHandle();
+    QWidget* arrow = form->UpDown1->ArrowButton(btNext);
+    const QPoint at = arrow->mapTo(form->Native(), arrow->rect().center());
+    bool repeatingBehindTheBox = true;
+    answerer.whileBoxIsUp = [&](QMessageBox*) {
+        repeatingBehindTheBox = qobject_cast<QAbstractButton*>(arrow)->isDown();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    };
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    // The repeat steps on by itself until block 8 fails.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes.empty(); }, 60000));
+    QApplication::processEvents();
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, "Read beyond end of file.");
+    EXPECT_FALSE(repeatingBehindTheBox);
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(arrow)->isDown());
+    EXPECT_EQ(CurrentBlock, 8);
+    EXPECT_EQ(LastLines(1), QStringList{"B=8 T=1 S1=0 S2=14"});
+
+    // After OK the window answers: a click on the left arrow shows block 7, and nothing else runs.
+    ClickArrow(btPrev);
+    EXPECT_EQ(LastLines(10), ExpectedView(fixtures::StampedImage(), 7));
+    EXPECT_EQ(answerer.boxes.size(), 1u);
 }
 
 }  // namespace

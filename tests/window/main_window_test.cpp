@@ -52,7 +52,9 @@ TEST_F(MainWindowTest, StartsWithItsLayoutTextsAndStates)
         const QRect geometry = p.control->Native()->geometry();
         EXPECT_EQ(geometry.left(), p.left) << p.control->Name().toStdString();
         EXPECT_EQ(geometry.top(), p.top) << p.control->Name().toStdString();
-        if (p.width >= 0) EXPECT_EQ(geometry.size(), QSize(p.width, p.height)) << p.control->Name().toStdString();
+        if (p.width >= 0) {
+            EXPECT_EQ(geometry.size(), QSize(p.width, p.height)) << p.control->Name().toStdString();
+        }
     }
     EXPECT_EQ(form->Button1->Caption(), "START: Convert 280 block Apple disk image to .VOL file. Write to destination file");
     EXPECT_EQ(form->Button2->Caption(), "Browse raw sector data");
@@ -162,6 +164,64 @@ TEST_F(MainWindowTest, TheFilePickerPutsTheFullNameInUpperCaseAndCancelChangesNo
     Click(form->Button1);
     ASSERT_EQ(answerer.boxes.size(), 1u);
     EXPECT_EQ(answerer.boxes[0].text, "The source and destination file names are the same!. Change destination name");
+}
+
+TEST_F(MainWindowTest, ThePickedFileIsTheOneStartAndBrowseOpenWhileTheFieldShowsIt)
+{
+    BoxAnswerer answerer;
+    std::string toPick;
+    answerer.onFileDialog = [&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(toPick));
+        static_cast<QDialog*>(dialog)->accept();
+    };
+    auto pick = [&](const std::string& path) {
+        toPick = path;
+        Click(form->Button3);
+        EXPECT_EQ(form->DeftEdit1->Text(), Shown(path));
+    };
+    auto browsed = [&](const fixtures::Bytes& from) {
+        Click(form->Button2);
+        QStringList expected;
+        for (const std::string& line : fixtures::ExpectedBlockView(from, CurrentBlock)) expected << QString::fromStdString(line);
+        const QStringList lines = form->Memo1->Lines();
+        return lines.mid(lines.size() - 10) == expected;
+    };
+    // Beside each picked file lies one whose name differs from it only in letter case, so the
+    // name in upper case, as the field shows it, leads to the other file or to none.
+    const fixtures::Bytes other(fixtures::ImageSize, 0x41);
+    const std::string picked = temp / "Disk.dsk";
+    fixtures::WriteFile(picked, image);
+    fixtures::WriteFile(temp / "DISK.DSK", other);
+    form->DeftEdit2->SetText(QString::fromStdString(dest));
+
+    pick(picked);
+    Click(form->Button1);
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, "Disc IMAGE converted, saved in " + Shown(dest));
+    EXPECT_EQ(fixtures::ReadFile(temp / "TEMP.VOL"), fixtures::ExpectedStampedVolume());
+    EXPECT_TRUE(browsed(image));
+
+    const std::string otherPicked = temp / "Other.dsk";
+    fixtures::WriteFile(otherPicked, other);
+    fixtures::WriteFile(temp / "other.dsk", image);
+    pick(otherPicked);
+    EXPECT_TRUE(browsed(other));
+    Click(form->Button1);
+    ASSERT_EQ(answerer.boxes.size(), 2u);
+    EXPECT_EQ(answerer.boxes[1].text, "Disc IMAGE converted, saved in " + Shown(dest));
+
+    // The name the source field shows, typed into the destination, is still refused as the same.
+    form->DeftEdit2->SetText(Shown(otherPicked));
+    Click(form->Button1);
+    ASSERT_EQ(answerer.boxes.size(), 3u);
+    EXPECT_EQ(answerer.boxes[2].text, "The source and destination file names are the same!. Change destination name");
+    EXPECT_EQ(fixtures::ReadFile(otherPicked), other);
+
+    // Typing another name ends it: Browse opens the typed name.
+    const std::string typed = temp / "typed.dsk";
+    fixtures::WriteFile(typed, image);
+    Retype(form->DeftEdit1, QString::fromStdString(typed));
+    EXPECT_TRUE(browsed(image));
 }
 
 TEST_F(MainWindowTest, StartOnAMissingSourceShowsTheErrorBoxAndLeavesTheWindowUsable)
