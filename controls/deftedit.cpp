@@ -89,38 +89,47 @@ void TDeftEdit::DoExit()
     TEdit::DoExit();
 }
 
+std::span<const TPropertyEntry<TDeftEdit>> TDeftEdit::PropertyList()
+{
+    using Text = std::optional<std::string>;
+    using P = const TStoredProperty&;
+    static const TPropertyEntry<TDeftEdit> list[] = {
+        {"WordWrap", [](const TDeftEdit& d) -> Text { return d.wordWrap_ ? BoolText(true) : Text(); },
+         [](TDeftEdit& d, P p) { d.SetWordWrap(ParseBool(p)); }},
+        {"Alignment",
+         [](const TDeftEdit& d) -> Text {
+             if (d.alignment_ == taLeftJustify) return std::nullopt;
+             return std::string(kAlignmentNames[d.alignment_]);
+         },
+         [](TDeftEdit& d, P p) {
+             const int index = IndexOf(kAlignmentNames, p.Value);
+             if (index < 0) BadValue(p);
+             d.SetAlignment(static_cast<TAlignment>(index));
+         }},
+        {"ExitOnReturn", [](const TDeftEdit& d) -> Text { return d.exitOnReturn_ ? BoolText(true) : Text(); },
+         [](TDeftEdit& d, P p) { d.SetExitOnReturn(ParseBool(p)); }},
+        // Mode has no default, so it is written whatever its value.
+        {"Mode", [](const TDeftEdit& d) -> Text { return std::string(kModeNames[static_cast<std::size_t>(d.mode_)]); },
+         [](TDeftEdit& d, P p) {
+             const int index = IndexOf(kModeNames, p.Value);
+             if (index < 0) BadValue(p);
+             d.SetMode(static_cast<TMode>(index));
+         }},
+        {"UpCaseFirst", [](const TDeftEdit& d) -> Text { return d.upCaseFirst_ ? BoolText(true) : Text(); },
+         [](TDeftEdit& d, P p) { d.SetUpCaseFirst(ParseBool(p)); }},
+        {"MultiLine", [](const TDeftEdit& d) -> Text { return d.multiLine_ ? BoolText(true) : Text(); },
+         [](TDeftEdit& d, P p) { d.SetMultiLine(ParseBool(p)); }},
+    };
+    return list;
+}
+
 void TDeftEdit::WriteProperties(TStoredProperties& out) const
 {
     TEdit::WriteProperties(out);
-    if (wordWrap_) out.push_back({"WordWrap", BoolText(true)});
-    if (alignment_ != taLeftJustify) out.push_back({"Alignment", std::string(kAlignmentNames[alignment_])});
-    if (exitOnReturn_) out.push_back({"ExitOnReturn", BoolText(true)});
-    // Mode has no default, so it is written whatever its value.
-    out.push_back({"Mode", std::string(kModeNames[static_cast<std::size_t>(mode_)])});
-    if (upCaseFirst_) out.push_back({"UpCaseFirst", BoolText(true)});
-    if (multiLine_) out.push_back({"MultiLine", BoolText(true)});
+    WriteEntries(*this, PropertyList(), out);
 }
 
 bool TDeftEdit::ReadProperty(const TStoredProperty& p)
 {
-    if (p.Name == "WordWrap") {
-        SetWordWrap(ParseBool(p));
-    } else if (p.Name == "Alignment") {
-        const int index = IndexOf(kAlignmentNames, p.Value);
-        if (index < 0) BadValue(p);
-        SetAlignment(static_cast<TAlignment>(index));
-    } else if (p.Name == "ExitOnReturn") {
-        SetExitOnReturn(ParseBool(p));
-    } else if (p.Name == "Mode") {
-        const int index = IndexOf(kModeNames, p.Value);
-        if (index < 0) BadValue(p);
-        SetMode(static_cast<TMode>(index));
-    } else if (p.Name == "UpCaseFirst") {
-        SetUpCaseFirst(ParseBool(p));
-    } else if (p.Name == "MultiLine") {
-        SetMultiLine(ParseBool(p));
-    } else {
-        return TEdit::ReadProperty(p);
-    }
-    return true;
+    return ReadEntries(*this, PropertyList(), p) || TEdit::ReadProperty(p);
 }

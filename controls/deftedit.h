@@ -41,6 +41,7 @@ protected:
     bool ReadProperty(const TStoredProperty& property) override;
 
 private:
+    static std::span<const TPropertyEntry<TDeftEdit>> PropertyList();
     TMode mode_ = TMode::All;
     bool exitOnReturn_ = false;
     bool multiLine_ = false;

@@ -1,5 +1,5 @@
-// Components and controls over Qt widgets: native widget life, keyboard steps, focus, tab order,
-// posted messages and form descriptions.
+// Controls over Qt widgets: native widget life, focus, tab order, posted messages and the
+// controls' stored properties. The keyboard steps are in keys.cpp, components in component.cpp.
 #include "platform/ui/control.h"
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 
 #include "platform/ui/dispatch.h"
 #include "platform/ui/form.h"
+#include "platform/ui/keys.h"
 
 namespace {
 
@@ -35,117 +36,6 @@ public:
     std::uintptr_t WParam;
     std::intptr_t LParam;
 };
-
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers)
-{
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    return shift;
-}
-
-// The Windows virtual key of a Qt key, or 0 for keys that have none.
-TKey VirtualKeyOf(int key)
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<TKey>('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<TKey>('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<TKey>(0x70 + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Clear: return 0x0C;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Menu: return 0x5D;
-    case Qt::Key_Semicolon: return 0xBA;
-    case Qt::Key_Equal:
-    case Qt::Key_Plus: return 0xBB;
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Minus: return 0xBD;
-    case Qt::Key_Period: return 0xBE;
-    case Qt::Key_Slash: return 0xBF;
-    case Qt::Key_QuoteLeft: return 0xC0;
-    case Qt::Key_BracketLeft: return 0xDB;
-    case Qt::Key_Backslash: return 0xDC;
-    case Qt::Key_BracketRight: return 0xDD;
-    case Qt::Key_Apostrophe: return 0xDE;
-    default: return 0;
-    }
-}
-
-// The Qt key for a virtual key, for handing posted keys to a native widget.
-Qt::Key QtKeyOf(TKey key)
-{
-    if (key >= 'A' && key <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (key - 'A'));
-    if (key >= '0' && key <= '9') return static_cast<Qt::Key>(Qt::Key_0 + (key - '0'));
-    switch (key) {
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case 0x20: return Qt::Key_Space;
-    case 0x21: return Qt::Key_PageUp;
-    case 0x22: return Qt::Key_PageDown;
-    case 0x23: return Qt::Key_End;
-    case 0x24: return Qt::Key_Home;
-    case 0x25: return Qt::Key_Left;
-    case 0x26: return Qt::Key_Up;
-    case 0x27: return Qt::Key_Right;
-    case 0x28: return Qt::Key_Down;
-    case 0x2D: return Qt::Key_Insert;
-    case 0x2E: return Qt::Key_Delete;
-    default: return Qt::Key_unknown;
-    }
-}
-
-// The Qt key that produces a control character, so a replaced character acts like typing it.
-Qt::Key QtKeyOfCharacter(char16_t c)
-{
-    switch (c) {
-    case 8: return Qt::Key_Backspace;
-    case 9: return Qt::Key_Tab;
-    case 10:
-    case 13: return Qt::Key_Return;
-    case 27: return Qt::Key_Escape;
-    default: return Qt::Key_unknown;
-    }
-}
-
-// The characters a key event delivers the way Windows would: Ctrl with a letter gives the
-// control character (Ctrl+V is 0x16), other Ctrl and all Alt combinations give none, and Delete
-// gives none.
-QString CharactersOf(const QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (mods & Qt::AltModifier) return {};
-    if (mods & Qt::ControlModifier) {
-        const int key = event->key();
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) return QString(QChar(char16_t(1 + key - Qt::Key_A)));
-        return {};
-    }
-    QString text = event->text();
-    text.remove(QChar(0x7F));
-    return text;
-}
 
 }  // namespace
 
@@ -178,89 +68,6 @@ public:
 private:
     TControl* control_;
 };
-
-// ---- TComponent ------------------------------------------------------------------------------
-
-TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
-{
-    if (owner_) owner_->owned_.push_back(this);
-}
-
-TComponent::~TComponent()
-{
-    DestroyComponents();
-    if (owner_) std::erase(owner_->owned_, this);
-}
-
-void TComponent::DestroyComponents()
-{
-    while (!owned_.empty()) {
-        TComponent* newest = owned_.back();
-        owned_.pop_back();
-        newest->owner_ = nullptr;
-        delete newest;
-    }
-}
-
-TStoredProperties TComponent::StoredProperties() const
-{
-    TStoredProperties out;
-    WriteProperties(out);
-    return out;
-}
-
-void TComponent::LoadProperties(const TStoredProperties& properties)
-{
-    loading_ = true;
-    try {
-        for (const TStoredProperty& property : properties) {
-            if (!ReadProperty(property))
-                throw std::invalid_argument("Property " + property.Name + " does not exist");
-        }
-    } catch (...) {
-        loading_ = false;
-        throw;
-    }
-    loading_ = false;
-    Loaded();
-}
-
-void TComponent::WriteProperties(TStoredProperties& out) const
-{
-    if (tag_ != 0) out.push_back({"Tag", std::to_string(tag_)});
-}
-
-bool TComponent::ReadProperty(const TStoredProperty& property)
-{
-    if (property.Name == "Tag") {
-        tag_ = ParseInt(property);
-        return true;
-    }
-    return false;
-}
-
-bool TComponent::ParseBool(const TStoredProperty& property)
-{
-    if (property.Value == "True") return true;
-    if (property.Value == "False") return false;
-    BadValue(property);
-}
-
-int TComponent::ParseInt(const TStoredProperty& property)
-{
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(property.Value, &used);
-        if (used == property.Value.size()) return value;
-    } catch (const std::logic_error&) {
-    }
-    BadValue(property);
-}
-
-void TComponent::BadValue(const TStoredProperty& property)
-{
-    throw std::invalid_argument("Invalid property value \"" + property.Value + "\" for " + property.Name);
-}
 
 // ---- TControl --------------------------------------------------------------------------------
 
@@ -504,155 +311,42 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event)
     }
 }
 
-bool TControl::RunKeyDown(TKey& key, TShiftState shift)
+std::span<const TPropertyEntry<TControl>> TControl::PropertyList()
 {
-    KeyDown(key, shift);
-    if (key == 0) return false;
-    if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
-        // Tab moves on from the form's active control, which need not be this one when the key
-        // was posted and something queued before it moved the focus.
-        if (TForm* form = Form()) {
-            TControl* from = form->ActiveControl() ? form->ActiveControl() : this;
-            form->SelectNext(from, !(shift & ssShift), true);
-        }
-        return false;
-    }
-    return true;
-}
-
-bool TControl::HandleKeyPress(QKeyEvent* event)
-{
-    const TShiftState shift = ShiftOf(event->modifiers());
-    bool keyDownToNative = true;
-    TKey key = VirtualKeyOf(event->key());
-    if (key != 0) {
-        keyDownToNative = RunKeyDown(key, shift);
-        if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) return true;
-        if (!native_) return true;  // a handler took the widget away
-    }
-
-    const QString typed = CharactersOf(event);
-    if (typed.isEmpty()) return !keyDownToNative;
-
-    // Each character passes the key-press step on its own. When all come through unchanged, the
-    // native widget gets the original event, so Ctrl+V still pastes and Enter still acts as Enter.
-    QString entered;
-    bool unchanged = true;
-    for (qsizetype i = 0; i < typed.size();) {
-        const TPressedCharacter pressed = PressCharacter(typed, i);
-        if (!native_) return true;
-        entered += pressed.Entered;
-        unchanged = unchanged && !pressed.Changed;
-        i += pressed.Units;
-    }
-    if (unchanged) return false;
-    EnterCharacters(entered);
-    return true;
-}
-
-TControl::TPressedCharacter TControl::PressCharacter(const QString& text, qsizetype at)
-{
-    const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
-    const char16_t original = text.at(at).unicode();
-    char16_t c = original;
-    KeyPress(c);
-    const qsizetype units = pair ? 2 : 1;
-    if (c == original) return {text.mid(at, units), units, false};
-    return {c != 0 ? QString(QChar(c)) : QString(), units, true};
-}
-
-bool TControl::HandleInputMethod(QInputMethodEvent* event)
-{
-    const QString committed = event->commitString();
-    if (committed.isEmpty()) return false;
-    // Windows hands committed text over as typed characters, one at a time, each seeing the text
-    // the ones before it left. So the composition is ended without its text, and each character
-    // passes the key-press step and goes in as typed before the next one is looked at.
-    QInputMethodEvent ended;
-    ended.setCommitString(QString(), event->replacementStart(), event->replacementLength());
-    SendToNative(ended);
-    for (qsizetype i = 0; i < committed.size();) {
-        const TPressedCharacter pressed = PressCharacter(committed, i);
-        if (!native_) return true;
-        EnterCharacters(pressed.Entered);
-        i += pressed.Units;
-    }
-    // A composition that goes on after the commit is shown again behind the characters entered.
-    if (!event->preeditString().isEmpty()) {
-        QInputMethodEvent composing(event->preeditString(), event->attributes());
-        SendToNative(composing);
-    }
-    return true;
-}
-
-void TControl::EnterCharacters(const QString& text)
-{
-    // Printable runs go in as typed text; a control character goes in as the key that makes it.
-    QString run;
-    auto flush = [&] {
-        if (run.isEmpty()) return;
-        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, run);
-        SendToNative(typed);
-        run.clear();
+    using Text = std::optional<std::string>;
+    using P = const TStoredProperty&;
+    static const TPropertyEntry<TControl> list[] = {
+        {"Left", [](const TControl& c) -> Text { return std::to_string(c.left_); },
+         [](TControl& c, P p) { c.SetLeft(ParseInt(p)); }},
+        {"Top", [](const TControl& c) -> Text { return std::to_string(c.top_); },
+         [](TControl& c, P p) { c.SetTop(ParseInt(p)); }},
+        {"Width", [](const TControl& c) -> Text { return std::to_string(c.width_); },
+         [](TControl& c, P p) { c.SetWidth(ParseInt(p)); }},
+        {"Height", [](const TControl& c) -> Text { return std::to_string(c.height_); },
+         [](TControl& c, P p) { c.SetHeight(ParseInt(p)); }},
+        {"Hint", [](const TControl& c) -> Text { return c.hint_.isEmpty() ? Text() : c.hint_.toStdString(); },
+         [](TControl& c, P p) { c.SetHint(QString::fromStdString(p.Value)); }},
+        {"Enabled", [](const TControl& c) -> Text { return c.enabled_ ? Text() : BoolText(false); },
+         [](TControl& c, P p) { c.SetEnabled(ParseBool(p)); }},
+        {"Visible", [](const TControl& c) -> Text { return c.visible_ ? Text() : BoolText(false); },
+         [](TControl& c, P p) { c.SetVisible(ParseBool(p)); }},
+        {"TabOrder", [](const TControl& c) -> Text { return c.parent_ ? std::to_string(c.TabOrder()) : Text(); },
+         [](TControl& c, P p) { c.SetTabOrder(ParseInt(p)); }},
+        {"TabStop", [](const TControl& c) -> Text { return c.tabStop_ != c.tabStopDefault_ ? BoolText(c.tabStop_) : Text(); },
+         [](TControl& c, P p) { c.SetTabStop(ParseBool(p)); }},
     };
-    for (QChar c : text) {
-        if (c.unicode() >= 0x20) {
-            run += c;
-            continue;
-        }
-        flush();
-        const Qt::Key key = QtKeyOfCharacter(c.unicode());
-        if (key == Qt::Key_unknown) continue;
-        QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        SendToNative(typed);
-    }
-    flush();
-}
-
-void TControl::HandleMessage(unsigned msg, std::uintptr_t wParam)
-{
-    if (msg == WM_KEYDOWN) {
-        TKey key = static_cast<TKey>(wParam);
-        const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
-        if (!RunKeyDown(key, ShiftOf(held))) return;
-        const Qt::Key qtKey = QtKeyOf(key);
-        if (qtKey == Qt::Key_unknown || !native_) return;
-        QKeyEvent press(QEvent::KeyPress, qtKey, held);
-        SendToNative(press);
-    } else if (msg == WM_CHAR) {
-        char16_t c = static_cast<char16_t>(wParam);
-        KeyPress(c);
-        if (c != 0 && native_) EnterCharacters(QString(QChar(c)));
-    }
+    return list;
 }
 
 void TControl::WriteProperties(TStoredProperties& out) const
 {
     TComponent::WriteProperties(out);
-    out.push_back({"Left", std::to_string(left_)});
-    out.push_back({"Top", std::to_string(top_)});
-    out.push_back({"Width", std::to_string(width_)});
-    out.push_back({"Height", std::to_string(height_)});
-    if (!hint_.isEmpty()) out.push_back({"Hint", hint_.toStdString()});
-    if (!enabled_) out.push_back({"Enabled", BoolText(enabled_)});
-    if (!visible_) out.push_back({"Visible", BoolText(visible_)});
-    if (parent_) out.push_back({"TabOrder", std::to_string(TabOrder())});
-    if (tabStop_ != tabStopDefault_) out.push_back({"TabStop", BoolText(tabStop_)});
+    WriteEntries(*this, PropertyList(), out);
 }
 
 bool TControl::ReadProperty(const TStoredProperty& p)
 {
-    if (p.Name == "Left") SetLeft(ParseInt(p));
-    else if (p.Name == "Top") SetTop(ParseInt(p));
-    else if (p.Name == "Width") SetWidth(ParseInt(p));
-    else if (p.Name == "Height") SetHeight(ParseInt(p));
-    else if (p.Name == "Hint") SetHint(QString::fromStdString(p.Value));
-    else if (p.Name == "Enabled") SetEnabled(ParseBool(p));
-    else if (p.Name == "Visible") SetVisible(ParseBool(p));
-    else if (p.Name == "TabOrder") SetTabOrder(ParseInt(p));
-    else if (p.Name == "TabStop") SetTabStop(ParseBool(p));
-    else return TComponent::ReadProperty(p);
-    return true;
+    return ReadEntries(*this, PropertyList(), p) || TComponent::ReadProperty(p);
 }
 
 // ---- TWinControl -----------------------------------------------------------------------------
@@ -715,18 +409,9 @@ void TWinControl::UpdateNativeTabOrder()
     }
 }
 
-void TWinControl::CollectTabOrder(std::vector<TControl*>& out) const
-{
-    for (TControl* child : controls_) {
-        out.push_back(child);
-        if (const auto* container = dynamic_cast<const TWinControl*>(child)) container->CollectTabOrder(out);
-    }
-}
-
 TControl* TWinControl::FindNextControl(TControl* current, bool forward, bool checkTabStop) const
 {
-    std::vector<TControl*> order;
-    CollectTabOrder(order);
+    const std::vector<TControl*>& order = controls_;
     if (order.empty()) return nullptr;
     const auto n = static_cast<std::ptrdiff_t>(order.size());
     std::ptrdiff_t start = std::find(order.begin(), order.end(), current) - order.begin();

@@ -1,5 +1,5 @@
-// The component and control base classes of the UI layer: ownership, form descriptions, the native
-// Qt widget behind each control, keyboard steps, focus, tab order and posted messages.
+// The control base classes of the UI layer: the native Qt widget behind each control, keyboard
+// steps, focus, tab order and posted messages.
 #pragma once
 
 #include <QPointer>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/component.h"
 #include "platform/ui/types.h"
 
 class QEvent;
@@ -21,61 +22,6 @@ class TControl;
 class TForm;
 class TNativeBridge;
 class TWinControl;
-
-// One property as a form description stores it: its name and its value written out as text
-// ("True", "taCenter", "120", a plain string).
-struct TStoredProperty {
-    std::string Name;
-    std::string Value;
-    friend bool operator==(const TStoredProperty&, const TStoredProperty&) = default;
-};
-using TStoredProperties = std::vector<TStoredProperty>;
-
-// A component owns the components created with it as owner and destroys them, newest first,
-// when it is destroyed. It can write its stored properties as a form description and load them
-// back. Loading applies the entries in the order given, with Loading() true, then calls Loaded().
-class TComponent : public TObject {
-public:
-    explicit TComponent(TComponent* AOwner = nullptr);
-    ~TComponent() override;
-
-    TComponent* Owner() const { return owner_; }
-    const QString& Name() const { return name_; }
-    void SetName(const QString& value) { name_ = value; }
-    std::intptr_t Tag() const { return tag_; }
-    void SetTag(std::intptr_t value) { tag_ = value; }
-
-    // The properties that differ from their defaults (and those always stored), in declaration
-    // order, ancestors' properties first.
-    TStoredProperties StoredProperties() const;
-    // Applies a form description. Throws std::invalid_argument for an unknown property name or a
-    // value that the property cannot take; entries before the faulty one stay applied.
-    void LoadProperties(const TStoredProperties& properties);
-    bool Loading() const { return loading_; }
-
-protected:
-    // Appends this class's stored properties; an override calls its base first.
-    virtual void WriteProperties(TStoredProperties& out) const;
-    // Applies one entry; returns false when the name is not one of this class's properties
-    // (an override passes unknown names on to its base).
-    virtual bool ReadProperty(const TStoredProperty& property);
-    virtual void Loaded() {}
-    // Destroys the owned components now, newest first.
-    void DestroyComponents();
-
-    // Helpers for writing and reading values the way form descriptions spell them.
-    static std::string BoolText(bool value) { return value ? "True" : "False"; }
-    static bool ParseBool(const TStoredProperty& property);
-    static int ParseInt(const TStoredProperty& property);
-    [[noreturn]] static void BadValue(const TStoredProperty& property);
-
-private:
-    TComponent* owner_ = nullptr;
-    std::vector<TComponent*> owned_;
-    QString name_;
-    std::intptr_t tag_ = 0;
-    bool loading_ = false;
-};
 
 // What a control's create-parameters step computes before its native widget is built. The bits of
 // Style are the Windows window-style bits that the control class interprets (edit styles and so on).
@@ -164,7 +110,6 @@ public:
     // Queues a window message for this control behind the events already waiting and returns at
     // once. WM_KEYDOWN (wParam: virtual key) runs the key-down step as for a typed key, with the
     // modifier keys held when it is handled; a Tab moves the focus from the form's active control.
-    // WM_CHAR (wParam: UTF-16 unit) runs the key-press step and enters the result.
     void PostMessage(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam);
 
     TNotifyEvent OnClick;
@@ -212,6 +157,8 @@ private:
     friend class TWinControl;
     friend class TForm;
 
+    static std::span<const TPropertyEntry<TControl>> PropertyList();
+
     bool HandleEvent(QObject* watched, QEvent* event);
     bool HandleKeyPress(QKeyEvent* event);
     bool HandleInputMethod(QInputMethodEvent* event);
@@ -255,7 +202,7 @@ public:
     TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
 
     // The control that Tab (forward) or Shift+Tab would reach from current among this container's
-    // controls and those of containers inside it, wrapping around; current itself when no other
+    // controls, wrapping around; current itself when no other
     // qualifies, nullptr when none at all. checkTabStop skips controls whose TabStop is off;
     // controls that cannot take the focus are always skipped.
     TControl* FindNextControl(TControl* current, bool forward, bool checkTabStop) const;
@@ -272,7 +219,6 @@ private:
     void RemoveControl(TControl* control);
     void MoveControl(TControl* control, int index);
     void UpdateNativeTabOrder();
-    void CollectTabOrder(std::vector<TControl*>& out) const;
 
     std::vector<TControl*> controls_;
 };

@@ -284,25 +284,38 @@ bool TEdit::NativeEvent(QObject* watched, QEvent* event)
     return false;
 }
 
+std::span<const TPropertyEntry<TEdit>> TEdit::PropertyList()
+{
+    using Text = std::optional<std::string>;
+    static const TPropertyEntry<TEdit> list[] = {
+        {"CharCase",
+         [](const TEdit& e) -> Text {
+             if (e.charCase_ == ecNormal) return std::nullopt;
+             return e.charCase_ == ecUpperCase ? "ecUpperCase" : "ecLowerCase";
+         },
+         [](TEdit& e, const TStoredProperty& p) {
+             if (p.Value == "ecNormal") e.SetCharCase(ecNormal);
+             else if (p.Value == "ecUpperCase") e.SetCharCase(ecUpperCase);
+             else if (p.Value == "ecLowerCase") e.SetCharCase(ecLowerCase);
+             else BadValue(p);
+         }},
+        {"Text",
+         [](const TEdit& e) -> Text {
+             const QString text = e.Text();
+             return text.isEmpty() ? Text() : text.toStdString();
+         },
+         [](TEdit& e, const TStoredProperty& p) { e.SetText(QString::fromStdString(p.Value)); }},
+    };
+    return list;
+}
+
 void TEdit::WriteProperties(TStoredProperties& out) const
 {
     TControl::WriteProperties(out);
-    if (charCase_ != ecNormal) out.push_back({"CharCase", charCase_ == ecUpperCase ? "ecUpperCase" : "ecLowerCase"});
-    const QString text = Text();
-    if (!text.isEmpty()) out.push_back({"Text", text.toStdString()});
+    WriteEntries(*this, PropertyList(), out);
 }
 
 bool TEdit::ReadProperty(const TStoredProperty& p)
 {
-    if (p.Name == "CharCase") {
-        if (p.Value == "ecNormal") SetCharCase(ecNormal);
-        else if (p.Value == "ecUpperCase") SetCharCase(ecUpperCase);
-        else if (p.Value == "ecLowerCase") SetCharCase(ecLowerCase);
-        else BadValue(p);
-    } else if (p.Name == "Text") {
-        SetText(QString::fromStdString(p.Value));
-    } else {
-        return TControl::ReadProperty(p);
-    }
-    return true;
+    return ReadEntries(*this, PropertyList(), p) || TControl::ReadProperty(p);
 }

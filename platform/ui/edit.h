@@ -58,6 +58,7 @@ protected:
     bool ReadProperty(const TStoredProperty& property) override;
 
 private:
+    static std::span<const TPropertyEntry<TEdit>> PropertyList();
     class TCaseValidator;
     void NativeTextChanged();
     void ApplyCaseToMultiLine(int position, int added);

@@ -12,7 +12,8 @@ class QKeyEvent;
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers);
 
 // The virtual key of a Qt key: letters, digits, Backspace, Tab (also Shift+Tab's Backtab), Return
-// (also the keypad's Enter) and Escape; 0 for every other key, which then has no key-down step.
+// (also the keypad's Enter), Escape, and Delete (a key without a character, so only its key-down
+// step can drop it); 0 for every other key, which then has no key-down step.
 TKey VirtualKeyOf(int key);
 // The Qt key of such a virtual key, for handing a posted key to a native widget; Key_unknown else.
 Qt::Key QtKeyOf(TKey key);

@@ -37,12 +37,12 @@ using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shi
 // The character is one UTF-16 code unit; setting it to 0 discards the keystroke.
 using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 
-// Window messages that TControl::PostMessage delivers (other numbers are accepted and ignored).
+// The window message that TControl::PostMessage delivers (other numbers are accepted and ignored).
 inline constexpr unsigned WM_KEYDOWN = 0x0100;
-inline constexpr unsigned WM_CHAR = 0x0102;
 
 // The virtual key codes the layer itself acts on or produces.
 inline constexpr TKey VK_BACK = 0x08;
 inline constexpr TKey VK_TAB = 0x09;
 inline constexpr TKey VK_RETURN = 0x0D;
 inline constexpr TKey VK_ESCAPE = 0x1B;
+inline constexpr TKey VK_DELETE = 0x2E;

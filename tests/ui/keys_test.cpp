@@ -12,7 +12,7 @@ TEST(Keys, TheKeysTheProgramActsOnHaveVirtualKeysBothWays)
 {
     const std::pair<Qt::Key, TKey> cases[] = {
         {Qt::Key_A, 'A'}, {Qt::Key_X, 'X'}, {Qt::Key_Z, 'Z'}, {Qt::Key_0, '0'}, {Qt::Key_9, '9'},
-        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Delete, VK_DELETE},
     };
     for (const auto& [qt, vk] : cases) {
         EXPECT_EQ(VirtualKeyOf(qt), vk) << qt;
@@ -22,10 +22,10 @@ TEST(Keys, TheKeysTheProgramActsOnHaveVirtualKeysBothWays)
     EXPECT_EQ(VirtualKeyOf(Qt::Key_Backtab), VK_TAB);
     EXPECT_EQ(VirtualKeyOf(Qt::Key_Enter), VK_RETURN);
     // Keys nobody acts on have no key-down step, and unknown virtual keys no Qt key.
-    for (Qt::Key other : {Qt::Key_Delete, Qt::Key_Left, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Space, Qt::Key_Comma}) {
+    for (Qt::Key other : {Qt::Key_Insert, Qt::Key_Left, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Space, Qt::Key_Comma}) {
         EXPECT_EQ(VirtualKeyOf(other), 0) << other;
     }
-    for (TKey other : {TKey(0), TKey(0x2E), TKey(0x70), TKey('a')}) EXPECT_EQ(QtKeyOf(other), Qt::Key_unknown) << other;
+    for (TKey other : {TKey(0), TKey(0x2D), TKey(0x70), TKey('a')}) EXPECT_EQ(QtKeyOf(other), Qt::Key_unknown) << other;
 }
 
 TEST(Keys, KeyEventsDeliverTheCharactersWindowsWould)

@@ -233,15 +233,17 @@ TEST(Dispatch, RunsTheBodyAndReportsWhetherItFinished)
 TEST_F(FormTest, PostedMessagesComeAfterEventsAlreadyQueued)
 {
     std::vector<std::string> order;
-    edits[0]->OnKeyPress = [&](TObject*, char16_t& c) { order.push_back(std::string("press ") + char(c)); };
+    edits[0]->OnKeyDown = [&](TObject*, TKey& key, TShiftState) { order.push_back("down " + std::to_string(key)); };
     Show();
+    edits[0]->SetText("xz");
+    edits[0]->SetSelStart(2);
     QMetaObject::invokeMethod(qApp, [&] { order.push_back("queued"); }, Qt::QueuedConnection);
-    edits[0]->PostMessage(WM_CHAR, 'z', 0);
+    edits[0]->PostMessage(WM_KEYDOWN, VK_BACK, 0);
     edits[0]->PostMessage(WM_KEYDOWN, VK_TAB, 0);
-    EXPECT_EQ(edits[0]->Text(), QString());
+    EXPECT_EQ(edits[0]->Text(), QString("xz"));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(order, (std::vector<std::string>{"queued", "press z"}));
-    EXPECT_EQ(edits[0]->Text(), QString("z"));
+    EXPECT_EQ(order, (std::vector<std::string>{"queued", "down 8", "down 9"}));
+    EXPECT_EQ(edits[0]->Text(), QString("x")) << "the posted key reaches the widget after its key-down step";
     EXPECT_EQ(Focus(), "B");
 
     // A posted Tab moves on from the form's active control, wherever it was posted.
