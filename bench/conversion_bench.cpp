@@ -2,10 +2,10 @@
 // the same 560 positioned reads and 560 positioned writes of 256 bytes as bare system calls.
 #include <benchmark/benchmark.h>
 
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
+#include "bench/raw_floor.h"
 #include "conversion/block_transfer.h"
 #include "conversion/conversion_run.h"
-#include "raw_floor.h"
 
 namespace {
 

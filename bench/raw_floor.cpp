@@ -1,5 +1,5 @@
 // The raw transfer floor, written as plainly as the system allows so that it stays a floor.
-#include "raw_floor.h"
+#include "bench/raw_floor.h"
 
 #include <fcntl.h>
 #include <unistd.h>

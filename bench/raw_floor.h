@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 
 namespace bench {
 

@@ -1,5 +1,5 @@
 // The block-to-sector map.
-#include "disk_geometry.h"
+#include "conversion/disk_geometry.h"
 
 void BlockToSectors(std::int32_t Block, std::int32_t& Track, std::int32_t& S1, std::int32_t& S2) {
   Track = Block / BlocksPerTrack;

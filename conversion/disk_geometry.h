@@ -21,7 +21,14 @@ struct TBlockSectors {
 // The Apple Pascal block interleave on a 16-sector disk kept in DOS 3.3 logical order, by the
 // block's place on its track. Over one track every sector appears exactly once.
 constexpr std::array<TBlockSectors, BlocksPerTrack> BlockSectorTable = {{
-    {0, 14}, {13, 12}, {11, 10}, {9, 8}, {7, 6}, {5, 4}, {3, 2}, {1, 15},
+    {0, 14},
+    {13, 12},
+    {11, 10},
+    {9, 8},
+    {7, 6},
+    {5, 4},
+    {3, 2},
+    {1, 15},
 }};
 
 // Block n lies on track n div 8; its place on the track picks its two sectors from the table.

@@ -19,53 +19,53 @@
 // The window reads its fields and calls the conversion core with the names; the core reports back
 // through TConversionReport, which the window is.
 class TForm1 : public TForm, public TConversionReport {
-public:
-    explicit TForm1(TComponent* AOwner = nullptr);
-    ~TForm1() override;
+ public:
+  explicit TForm1(TComponent* AOwner = nullptr);
+  ~TForm1() override;
 
-    TDeftEdit* DeftEdit1;
-    TLabel* Label1;
-    TButton* Button1;
-    TMemo* Memo1;
-    TUpDown* UpDown1;
-    TLabel* Label4;
-    TButton* Button2;
-    TLabel* Label5;
-    TButton* Button3;
-    TOpenDialog* OpenDialog1;
-    TLabel* Label2;
-    TDeftEdit* DeftEdit2;
-    TMemo* Memo2;
+  TDeftEdit* DeftEdit1;
+  TLabel* Label1;
+  TButton* Button1;
+  TMemo* Memo1;
+  TUpDown* UpDown1;
+  TLabel* Label4;
+  TButton* Button2;
+  TLabel* Label5;
+  TButton* Button3;
+  TOpenDialog* OpenDialog1;
+  TLabel* Label2;
+  TDeftEdit* DeftEdit2;
+  TMemo* Memo2;
 
-    void Button1Click(TObject* Sender);
-    void Button2Click(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
-    void UpDown1Click(TObject* Sender, TUDBtnType Button);
-    void Button3Click(TObject* Sender);
-    void DeftEdit2Exit(TObject* Sender);
-    void FormCreate(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void UpDown1Click(TObject* Sender, TUDBtnType Button);
+  void Button3Click(TObject* Sender);
+  void DeftEdit2Exit(TObject* Sender);
+  void FormCreate(TObject* Sender);
 
-    // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
-    void DumpBlock(TBlock Data);
+  // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
+  void DumpBlock(TBlock Data);
 
-    // The report: Memo1 is the log, Label4 the status, Button2 Browse, UpDown1 the stepper.
-    void AppendLogLine(const std::string& line) override;
-    void SetStatusText(const std::string& text) override;
-    void SetBrowseEnabled(bool enabled) override;
-    void SetStepperEnabled(bool enabled) override;
-    void ShowMessage(const std::string& text) override;
+  // The report: Memo1 is the log, Label4 the status, Button2 Browse, UpDown1 the stepper.
+  void AppendLogLine(const std::string& line) override;
+  void SetStatusText(const std::string& text) override;
+  void SetBrowseEnabled(bool enabled) override;
+  void SetStepperEnabled(bool enabled) override;
+  void ShowMessage(const std::string& text) override;
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
+ protected:
+  QWidget* CreateNative(QWidget* parent) override;
 
-private:
-    // The name Browse and START open for the source: the file picked with Select.... for as long
-    // as DeftEdit1 still shows it as the picker put it there, else DeftEdit1's text. The upper
-    // case the field shows need not lead back to the picked file where names differ only in case.
-    std::string SourceFileName() const;
+ private:
+  // The name Browse and START open for the source: the file picked with Select.... for as long
+  // as DeftEdit1 still shows it as the picker put it there, else DeftEdit1's text. The upper
+  // case the field shows need not lead back to the picked file where names differ only in case.
+  std::string SourceFileName() const;
 
-    // DeftEdit1's text just after the file picker set it; empty until a file has been picked.
-    QString pickedShown_;
+  // DeftEdit1's text just after the file picker set it; empty until a file has been picked.
+  QString pickedShown_;
 };
 
 extern TForm1* Form1;

@@ -1,11 +1,11 @@
 // The record-file state machine, the name checks common to every OS, and the I/O error's messages.
-#include "record_file.h"
+#include "platform/files/record_file.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "os_file.h"
-#include "windows_names.h"
+#include "platform/files/os_file.h"
+#include "platform/files/windows_names.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "os_file.h"
-#include "record_file.h"
+#include "platform/files/os_file.h"
+#include "platform/files/record_file.h"
 
 namespace platform::os {
 

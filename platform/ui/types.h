@@ -7,11 +7,11 @@
 
 // Root of the class tree, so that every event can name its sender with one type.
 class TObject {
-public:
-    TObject() = default;
-    TObject(const TObject&) = delete;
-    TObject& operator=(const TObject&) = delete;
-    virtual ~TObject() = default;
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
 };
 
 // A virtual key code as the Windows keyboard layer numbers keys (VK_RETURN = 13, 'A' = 0x41, ...).
@@ -21,13 +21,13 @@ using TKey = std::uint16_t;
 // Modifier keys and mouse buttons held during an input event, as a set of bits.
 using TShiftState = unsigned;
 enum TShiftFlag : unsigned {
-    ssShift = 1u << 0,
-    ssAlt = 1u << 1,
-    ssCtrl = 1u << 2,
-    ssLeft = 1u << 3,
-    ssRight = 1u << 4,
-    ssMiddle = 1u << 5,
-    ssDouble = 1u << 6,
+  ssShift = 1u << 0,
+  ssAlt = 1u << 1,
+  ssCtrl = 1u << 2,
+  ssLeft = 1u << 3,
+  ssRight = 1u << 4,
+  ssMiddle = 1u << 5,
+  ssDouble = 1u << 6,
 };
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };

@@ -4,10 +4,10 @@
 // expected and the program then ended cleanly.
 #include <cstdio>
 
-#include "block_transfer.h"
-#include "conversion_run.h"
-#include "disk_images.h"
-#include "fake_window.h"
+#include "conversion/block_transfer.h"
+#include "conversion/conversion_run.h"
+#include "tests/support/disk_images.h"
+#include "tests/support/fake_window.h"
 
 int main() {
   fixtures::TempFolder temp;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "code_of.h"
-#include "disk_images.h"
+#include "platform/files/record_file.h"
+#include "tests/support/code_of.h"
+#include "tests/support/disk_images.h"
 #include "tests/support/faulty_files.h"
-#include "os_expectations.h"
-#include "record_file.h"
+#include "tests/support/os_expectations.h"
 #include "tests/support/upper.h"
 
 using platform::EInOutError;
@@ -40,10 +40,17 @@ class RecordFileTest : public ::testing::Test {
 
 TEST(IoErrorMessages, CodesChooseTheirMessages) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},   {3, "Invalid filename"},        {4, "Too many open files"},
-      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {103, "I/O error 103"},  {32, "I/O error 32"},
-      {0, "I/O error 0"},      {-7, "I/O error -7"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {103, "I/O error 103"},
+      {32, "I/O error 32"},
+      {0, "I/O error 0"},
+      {-7, "I/O error -7"},
   };
   for (const auto& [code, message] : cases) {
     EXPECT_EQ(platform::IoErrorMessage(code), message);
@@ -258,11 +265,13 @@ TEST_F(RecordFileTest, NamesOutsideAsciiReachTheFileSystemIntact) {
   for (const std::string& typed : {name, upper}) {
     Bytes read(256, 0);
     EXPECT_EQ(CodeOf([&] {
-      file.OpenForReading(folder + typed);
-      file.Position(0);
-      file.ReadRecord(read.data());
-      file.Close();
-    }), 0) << typed;
+                file.OpenForReading(folder + typed);
+                file.Position(0);
+                file.ReadRecord(read.data());
+                file.Close();
+              }),
+              0)
+        << typed;
     EXPECT_EQ(read, written) << typed;
   }
 }
@@ -342,11 +351,15 @@ TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
     std::uint8_t record[256] = {};
     fixtures::fault::Arm(c.fault);
     const int code = CodeOf([&] {
-      if (c.fault.kind == Operation::Create || c.fault.kind == Operation::Write) file.Create(temp / "faulty.vol");
-      else file.OpenForReading(source);
+      if (c.fault.kind == Operation::Create || c.fault.kind == Operation::Write)
+        file.Create(temp / "faulty.vol");
+      else
+        file.OpenForReading(source);
       file.Position(0);
-      if (c.fault.kind == Operation::Write) file.WriteRecord(record);
-      else file.ReadRecord(record);
+      if (c.fault.kind == Operation::Write)
+        file.WriteRecord(record);
+      else
+        file.ReadRecord(record);
       file.Close();
     });
     EXPECT_EQ(code, c.code);

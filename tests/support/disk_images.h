@@ -49,7 +49,7 @@ std::vector<std::string> ExpectedBlockView(const Bytes& image, int block);
 // An Apple Pascal volume of 280 blocks with a directory in blocks 2 to 5 holding the given files.
 struct VolumeFile {
   std::string name;
-  int kind;  // 2 = code file, 3 = text file
+  int kind;        // 2 = code file, 3 = text file
   Bytes contents;  // whole blocks, 512 bytes each
 };
 Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files);

@@ -7,13 +7,12 @@
 
 #include "platform/ui/application.h"
 
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<TApplication> application;
-    if (!::testing::GTEST_FLAG(list_tests)) {
-        application = std::make_unique<TApplication>(argc, argv);
-        application->Initialize();
-    }
-    return RUN_ALL_TESTS();
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::unique_ptr<TApplication> application;
+  if (!::testing::GTEST_FLAG(list_tests)) {
+    application = std::make_unique<TApplication>(argc, argv);
+    application->Initialize();
+  }
+  return RUN_ALL_TESTS();
 }
