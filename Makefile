@@ -1,8 +1,10 @@
 # The front door: `make run` starts Trovik, `make test` runs every test; both install what is missing first.
 BUILD ?= build
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 
-.PHONY: all setup configure build run test test-windows bench package format clean
+.PHONY: all setup configure build run test test-windows fuzz bench package format clean
 
 all: build
 
@@ -18,10 +20,16 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD)
 
-# The Wine tests run even when ctest fails, so that one run reports both; either failing fails it.
+# The Wine tests and the sanitizer build (with the fuzz smoke) run even when ctest fails, so that
+# one run reports all three; any of them failing fails it.
 test: build
 	@status=0; (cd $(BUILD) && ctest --output-on-failure --timeout 600) || status=1; \
-	bash scripts/windows-tests.sh $(BUILD)/windows || status=1; exit $$status
+	bash scripts/windows-tests.sh $(BUILD)/windows || status=1; \
+	bash scripts/sanitize-tests.sh $(BUILD)/sanitize || status=1; exit $$status
+
+# Every fuzz target for FUZZ_SECONDS seconds each: executions, coverage and findings per target.
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz.sh
 
 # The file layer and the conversion core cross-built for Windows, their tests run under Wine.
 test-windows: setup

@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64
   desktop-file-utils appstream lintian groff mandoc man-db librsvg2-bin dpkg-dev bash-completion
   valgrind clang-format
+  clang libclang-rt-14-dev
 )
 
 missing=()

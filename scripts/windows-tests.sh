@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the file layer, the conversion core and their tests for Windows with MinGW-w64, and
-# runs the tests under Wine in a throw-away prefix; fails when any of them fails.
+# Cross-builds the file layer, the conversion core, the volume library, trovik-cli.exe and their tests
+# for Windows with MinGW-w64, and runs the tests under Wine in a throw-away prefix; fails when any
+# of them fails.
 # Usage: scripts/windows-tests.sh [build folder, default build/windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +30,7 @@ echo "== cross-building the core and its tests"
 # Test discovery would run the .exe files at build time; they run below, under Wine, instead.
 cmake -S . -B "$out/core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
   -DTROVIK_WITH_GUI=OFF -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-cmake --build "$out/core" --target files_tests conversion_tests
+cmake --build "$out/core" --target files_tests conversion_tests volume_tests cli_tests trovik-cli
 
 # A fresh prefix each time, so nothing a previous run left in C: counts. Without a display Wine
 # needs no X server; Mono and Gecko are not wanted, which also keeps it from asking to install them.
@@ -43,9 +44,24 @@ wineserver=$(dirname "$wine")/wineserver
 "$wineserver" -w
 
 status=0
-for test in files/files_tests conversion/conversion_tests; do
+for test in files/files_tests conversion/conversion_tests volume/volume_tests cli/cli_tests; do
   echo "== $test.exe under Wine"
   if ! "$wine" "$out/core/tests/$test.exe" --gtest_brief=1; then status=1; fi
 done
+
+# The executable itself, through its wide-character entry point: a name with Turkish letters must
+# reach the file system intact. The image is the smallest p-System volume: a directory, no files.
+echo "== trovik-cli.exe under Wine on a name with Turkish letters"
+names=$(mktemp -d)
+head -c 143360 /dev/zero > "$names/ğşİı.po"
+printf '\x00\x00\x06\x00\x00\x00\x06TROVIK\x00\x18\x01' | dd of="$names/ğşİı.po" bs=1 seek=1024 conv=notrunc status=none
+if (cd "$names" && LC_ALL=C.UTF-8 "$wine" "$out/core/trovik-cli.exe" convert --to dos "ğşİı.po") &&
+   [[ -f "$names/ğşİı.dsk" && $(stat -c %s "$names/ğşİı.dsk") == 143360 ]]; then
+  echo "converted ğşİı.po to ğşİı.dsk"
+else
+  echo "trovik-cli.exe did not convert ğşİı.po to ğşİı.dsk" >&2
+  status=1
+fi
+rm -rf "$names"
 "$wineserver" -k 2>/dev/null || true
 exit $status

@@ -38,6 +38,9 @@ std::optional<std::u32string> FoldCase(const std::string& name) {
       if ((next & 0xC0) != 0x80) return std::nullopt;
       code = (code << 6) | (next & 0x3F);
     }
+    // An overlong form, a surrogate or a number past Unicode is not UTF-8 and spells no letter.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
     i += length;
     if (utf8 != nullptr)
       code = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));

@@ -124,7 +124,10 @@ TEST_F(PosixFileTest, RealSystemFailuresCarryWindowsCodes) {
   };
   const fs::path previous = fs::current_path();
   fs::current_path(temp.Path());
-  for (const auto& [name, code] : cases) {
+  for (const auto& testCase : cases) {
+    // Named copies rather than a structured binding: clang 14 cannot capture a binding in a lambda.
+    const std::string& name = testCase.first;
+    const int code = testCase.second;
     TRecordFile file;
     EXPECT_EQ(CodeOf([&] { file.OpenForReading(name); }), code) << name;
     EXPECT_EQ(CodeOf([&] { file.Create(name); }), code) << name;

@@ -144,7 +144,10 @@ TEST_F(RecordFileTest, OpenFailuresMapToTheirCodes) {
       {temp / "readonly.dsk", 5},  // no write bit: refused even to root
       {temp / "folder", 5},
   };
-  for (const auto& [name, code] : cases) {
+  for (const auto& testCase : cases) {
+    // Named copies rather than a structured binding: clang 14 cannot capture a binding in a lambda.
+    const std::string& name = testCase.first;
+    const int code = testCase.second;
     TRecordFile file;
     EXPECT_EQ(CodeOf([&] { file.OpenForReading(name); }), code) << name;
     EXPECT_FALSE(file.IsOpen());
@@ -292,6 +295,17 @@ TEST_F(RecordFileTest, CaseMatchingPrefersTheExactNameAndRefusesAmbiguity) {
   file.Close();
   EXPECT_EQ(fixtures::ReadFile(temp / "twin.dsk"), Bytes(256, 2));
   EXPECT_TRUE(fs::exists(temp / "TWIN.DSK"));
+}
+
+TEST_F(RecordFileTest, BytesThatAreNotUtf8NeverMatchANameIgnoringCase) {
+  fixtures::WriteFile(temp / "notes.txt", image);
+  // Overlong forms of "N" and of "."; decoded leniently they would match "notes.txt".
+  const std::string names[] = {"\xC1\x8Eotes.txt", "\xE0\x81\x8Eotes.txt", "\xF0\x80\x81\x8Eotes.txt",
+                               "notes\xC0\xAEtxt"};
+  for (const std::string& name : names) {
+    TRecordFile file;
+    EXPECT_EQ(CodeOf([&] { file.OpenForReading(temp / name); }), 2) << name;
+  }
 }
 
 TEST_F(RecordFileTest, CreatingOverAnExistingFileIgnoresLetterCase) {

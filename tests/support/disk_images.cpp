@@ -1,6 +1,7 @@
 // Fixtures for disk images; the sector map here is written out independently of the program's.
 #include "tests/support/disk_images.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -123,8 +124,8 @@ void PutString(Bytes& bytes, std::size_t at, const std::string& text) {
 
 }  // namespace
 
-Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files) {
-  Bytes volume(ImageSize, 0);
+Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files, int totalBlocks) {
+  Bytes volume(static_cast<std::size_t>(totalBlocks) * 512, 0);
   // Blocks 0 and 1 are the boot area; give them content so their placement is checked too.
   for (std::size_t i = 0; i < 1024; ++i) volume[i] = static_cast<std::uint8_t>(0xA0 + i % 37);
   const std::size_t dir = kDirectoryFirst * 512;
@@ -132,7 +133,7 @@ Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeF
   Put16(volume, dir + 2, kDirectoryEnd);
   Put16(volume, dir + 4, 0);  // volume header kind
   PutString(volume, dir + 6, volumeName);
-  Put16(volume, dir + 14, 280);
+  Put16(volume, dir + 14, totalBlocks);
   Put16(volume, dir + 16, static_cast<int>(files.size()));
   Put16(volume, dir + 18, 0);
   Put16(volume, dir + 20, (86 << 9) | (15 << 4) | 12);  // date of last boot: 15 Dec 86
@@ -145,17 +146,42 @@ Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeF
     Put16(volume, entry + 2, next + blocks);
     Put16(volume, entry + 4, file.kind);
     PutString(volume, entry + 6, file.name);
-    Put16(volume, entry + 22, 512);  // bytes used in the last block
-    Put16(volume, entry + 24, (86 << 9) | (15 << 4) | 12);
+    Put16(volume, entry + 22, file.lastBlockBytes);
+    Put16(volume, entry + 24, file.date);
     std::copy(file.contents.begin(), file.contents.end(), volume.begin() + next * 512);
     next += blocks;
   }
   return volume;
 }
 
+void PutDirectoryWord(Bytes& volume, int slot, int offset, int value) {
+  Put16(volume, kDirectoryFirst * 512 + kEntrySize * static_cast<std::size_t>(slot) + static_cast<std::size_t>(offset), value);
+}
+
+void PutDirectoryName(Bytes& volume, int slot, const std::string& name) {
+  PutString(volume, kDirectoryFirst * 512 + kEntrySize * static_cast<std::size_t>(slot) + 6, name);
+}
+
+Bytes TwoImgFile(const Bytes& disk, int format) {
+  Bytes file(64, 0);
+  const std::string magic = "2IMGTROV";
+  std::copy(magic.begin(), magic.end(), file.begin());
+  auto put32 = [&](std::size_t at, std::size_t value) {
+    for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  put32(0x08, 64);
+  put32(0x0C, static_cast<std::size_t>(format));
+  put32(0x14, format == 1 ? disk.size() / 512 : 0);
+  put32(0x18, 64);
+  put32(0x1C, disk.size());
+  file.insert(file.end(), disk.begin(), disk.end());
+  return file;
+}
+
 std::vector<VolumeFile> ReadPascalDirectory(const Bytes& volume, std::string& volumeName) {
   const std::size_t dir = kDirectoryFirst * 512;
-  if (Get16(volume, dir + 0) != 0 || Get16(volume, dir + 2) != kDirectoryEnd || Get16(volume, dir + 14) != 280 ||
+  const int blocks = static_cast<int>(volume.size() / 512);
+  if (Get16(volume, dir + 0) != 0 || Get16(volume, dir + 2) != kDirectoryEnd || Get16(volume, dir + 14) != blocks ||
       volume[dir + 6] == 0 || volume[dir + 6] > 7) {
     throw std::runtime_error("no Pascal directory in blocks 2 to 5");
   }
@@ -166,11 +192,13 @@ std::vector<VolumeFile> ReadPascalDirectory(const Bytes& volume, std::string& vo
     const std::size_t entry = dir + kEntrySize * static_cast<std::size_t>(f + 1);
     const int first = Get16(volume, entry);
     const int next = Get16(volume, entry + 2);
-    if (first < kDirectoryEnd || next <= first || next > 280) throw std::runtime_error("bad directory entry");
+    if (first < kDirectoryEnd || next <= first || next > blocks) throw std::runtime_error("bad directory entry");
     VolumeFile file;
     file.kind = Get16(volume, entry + 4) & 0x0F;
     file.name.assign(volume.begin() + entry + 7, volume.begin() + entry + 7 + volume[entry + 6]);
     file.contents.assign(volume.begin() + first * 512, volume.begin() + next * 512);
+    file.lastBlockBytes = Get16(volume, entry + 22);
+    file.date = Get16(volume, entry + 24);
     files.push_back(file);
   }
   return files;
@@ -185,9 +213,13 @@ Bytes PascalTextFile(const std::vector<std::string>& lines) {
     page.clear();
   };
   for (const std::string& line : lines) {
-    if (page.size() + line.size() + 1 > 1024) flush();
-    page.insert(page.end(), line.begin(), line.end());
-    page.push_back(13);
+    const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    Bytes encoded;
+    if (indent > 0) encoded = {0x10, static_cast<std::uint8_t>(32 + indent)};
+    encoded.insert(encoded.end(), line.begin() + static_cast<std::ptrdiff_t>(indent), line.end());
+    encoded.push_back(13);
+    if (page.size() + encoded.size() > 1024) flush();
+    page.insert(page.end(), encoded.begin(), encoded.end());
   }
   flush();
   return text;

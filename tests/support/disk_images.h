@@ -46,16 +46,31 @@ Bytes ExpectedStampedVolume();
 // The ten lines the browser shows for a block of a DOS-order image: log line, heading, eight rows.
 std::vector<std::string> ExpectedBlockView(const Bytes& image, int block);
 
-// An Apple Pascal volume of 280 blocks with a directory in blocks 2 to 5 holding the given files.
+// A p-System date word: month in bits 0-3, day in bits 4-8, year (from 1900, 100 = being written) above.
+constexpr int PascalDate(int year, int month, int day) { return (year << 9) | (day << 4) | month; }
+
+// An Apple Pascal volume of 280 blocks (or `totalBlocks`) with a directory in blocks 2 to 5 holding
+// the given files one after another from block 6.
 struct VolumeFile {
   std::string name;
-  int kind;        // 2 = code file, 3 = text file
+  int kind;  // 2 = code file, 3 = text file, 5 = data file
   Bytes contents;  // whole blocks, 512 bytes each
+  int lastBlockBytes = 512;
+  int date = PascalDate(86, 12, 15);
 };
-Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files);
-// The files a volume's directory lists, with their contents read back from their blocks.
+Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files, int totalBlocks = 280);
+// Overwrites one little-endian word of a directory entry (slot 0 is the volume entry) in a
+// block-order volume, to plant a fault.
+void PutDirectoryWord(Bytes& volume, int slot, int offset, int value);
+// Overwrites an entry's name: its length byte, then the characters.
+void PutDirectoryName(Bytes& volume, int slot, const std::string& name);
+// A 2IMG file around a disk: format 0 = DOS order, 1 = block order, 2 = nibbles.
+Bytes TwoImgFile(const Bytes& disk, int format);
+// The files a volume's directory lists (of 280 blocks or any other size), with their contents
+// read back from their whole blocks, their bytes in the last block and their dates.
 std::vector<VolumeFile> ReadPascalDirectory(const Bytes& volume, std::string& volumeName);
-// A text file's blocks: the two-block header page, then 1024-byte pages of lines ended by CR.
+// A text file's blocks: the two-block header page, then 1024-byte pages of lines ended by CR; a
+// line's leading spaces are written as DLE and 32 + their count, as the Editor does.
 Bytes PascalTextFile(const std::vector<std::string>& lines);
 // A code file's blocks: a segment dictionary in block 0, then the given code blocks.
 Bytes PascalCodeFile(const std::string& segmentName, int codeBlocks);

@@ -1,0 +1,65 @@
+// What the commands share: reading an image into a block-order volume with its directory,
+// one-line diagnostics, writing an output that never overruns the input, and help texts.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/host_files.h"
+#include "cli/options.h"
+#include "volume/directory.h"
+#include "volume/image.h"
+#include "volume/order.h"
+
+namespace cli {
+
+// Diagnostics name the program, the command and what they are about on one line.
+class Reporter {
+ public:
+  Reporter(std::ostream& err, std::string command) : err_(err), command_(std::move(command)) {}
+  // Writes "trovik-cli COMMAND: SUBJECT: MESSAGE" and returns `code`.
+  int Fail(int code, const std::string& subject, const std::string& message);
+  std::ostream& Err() { return err_; }
+
+ private:
+  std::ostream& err_;
+  std::string command_;
+};
+
+struct LoadedImage {
+  std::string path;
+  volume::Bytes file;
+  volume::ImageLayout layout;
+  volume::OrderVerdict verdict;
+  volume::Bytes volume;  // block order; empty while the order is unknown
+  std::optional<volume::Directory> directory;
+  int blocks = 0;  // of the volume, from its size
+  std::optional<host::FileIdentity> identity;
+};
+
+// Reads and opens the image and decides its order; Done, or the exit code of a failure already
+// reported. Without a directory: with `needDirectory` a reported failure, otherwise NotAVolume
+// left for the caller to tell.
+int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, bool needDirectory,
+              volume::Strictness strictness = volume::Strictness::WholeDirectory);
+
+// Reports that no p-System directory was found (or where it reads both ways) with the evidence.
+int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);
+
+// Writes `bytes` to `path` safely; refuses (Refused) a name that leads to the input or, without
+// `force`, any existing name; prints "FROM -> TO" to `out` when written.
+int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
+                const std::string& from, std::ostream& out, Reporter& reporter);
+
+// Parses the command's arguments; on --help prints `help` to `out`. Returns Done to go on,
+// otherwise the code to end with (0 after help, 1 for bad usage, already reported).
+std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionSpec> specs,
+                               const std::string& help, ParsedArguments& parsed, std::ostream& out, Reporter& reporter);
+
+int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

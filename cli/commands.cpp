@@ -1,0 +1,495 @@
+// The command dispatch, the shared steps of every command, and the commands that only read:
+// info, ls, map, check, cat, block.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "cli/command_support.h"
+#include "cli/edit_commands.h"
+#include "cli/output_text.h"
+#include "conversion/block_transfer.h"
+#include "conversion/disk_geometry.h"
+#include "volume/text_file.h"
+
+#ifndef TROVIK_VERSION
+#define TROVIK_VERSION "0.1.0"
+#endif
+
+namespace cli {
+
+namespace {
+
+const char* const ProgramHelp =
+    "Usage: trovik-cli COMMAND [ARGUMENTS]\n"
+    "Reads, converts and changes Apple Pascal (UCSD p-System) disk images.\n"
+    "\n"
+    "  info    IMAGE...            order, evidence, volume name, size, files, free blocks\n"
+    "  convert IMAGE... [-o OUT | -d DIR] [--to block|dos] [--from auto|dos|block] [--force]\n"
+    "  ls      IMAGE [-l]          directory; -l adds first/next block and the free gaps\n"
+    "  map     IMAGE               one character per block, one row per track\n"
+    "  check   IMAGE...            problems, one per line; exit 3 if any\n"
+    "  cat     IMAGE FILE          a TEXT file decoded to standard output; other kinds raw\n"
+    "  get     IMAGE [NAME|GLOB...] [-d DIR] [--raw] [--force]\n"
+    "  block   IMAGE N[-M] [--hex] the browser's text rows of blocks N..M, or a hex dump\n"
+    "  new     IMAGE --name VOL [--blocks 280|1600] [--order block|dos]\n"
+    "  put     IMAGE FILE... [--as text|code|data|untyped] [--name NAME] [--date YYYY-MM-DD] [--force]\n"
+    "  rm      IMAGE NAME|GLOB...\n"
+    "  rename  IMAGE OLD NEW\n"
+    "  crunch  IMAGE               move files down to close the gaps, like the Filer's Krunch\n"
+    "\n"
+    "'trovik-cli COMMAND --help' describes a command; --version prints the version.\n"
+    "Exit status: 0 done; 1 usage or I/O error; 2 not a p-System volume (order ambiguous, no\n"
+    "p-System directory, not a disk image); 3 check found problems; 4 refused (output exists,\n"
+    "output is the input, already in the target order, the name is taken, the image is read-only\n"
+    "or fails the check). With several images or files the highest applies.\n";
+
+const OptionSpec HelpOption{"help", 'h', false};
+
+std::string Plural(int count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// A volume file's name for messages: bytes that are no text are shown as codes.
+std::string Printable(const std::string& name) {
+  std::string text;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F) {
+      text += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+std::string FormatName(volume::ImageFormat format) { return format == volume::ImageFormat::TwoImg ? "2img" : "raw"; }
+
+// ---- info ----
+
+const char* const InfoHelp =
+    "Usage: trovik-cli info [--json] IMAGE...\n"
+    "For each image: its sector order and the evidence for it, the volume's name, size, number of\n"
+    "files and free blocks. --json writes one JSON object per image and line.\n";
+
+int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Reporter reporter(err, "info");
+  ParsedArguments parsed;
+  if (auto end = ParseOrHelp(arguments, {{"json", 0, false}}, InfoHelp, parsed, out, reporter)) return *end;
+  if (parsed.operands.empty()) return reporter.Fail(UsageOrIoError, "usage", "no IMAGE given");
+  const bool json = parsed.Has("json");
+  std::vector<std::vector<std::string>> rows = {{"ORDER", "VOLUME", "BLOCKS", "FILES", "FREE", "IMAGE", "EVIDENCE"}};
+  int worst = Done;
+  for (const std::string& path : parsed.operands) {
+    LoadedImage image;
+    const int code = LoadImage(path, reporter, image, false);
+    worst = std::max(worst, code);
+    if (image.file.empty() && code != Done) {
+      if (json) out << "{\"image\":" << JsonString(path) << ",\"error\":true}\n";
+      continue;
+    }
+    const std::string order = volume::FindingWord(image.verdict.finding);
+    const volume::Directory* directory = image.directory ? &*image.directory : nullptr;
+    if (json) {
+      out << "{\"image\":" << JsonString(path) << ",\"format\":\"" << FormatName(image.layout.format)
+          << "\",\"order\":\"" << order << "\",\"evidence\":" << JsonString(image.verdict.evidence, true);
+      if (directory != nullptr) {
+        out << ",\"volume\":" << JsonString(directory->volumeName, true) << ",\"blocks\":" << image.blocks
+            << ",\"file_count\":" << directory->fileCount
+            << ",\"free_blocks\":" << volume::FreeBlocks(*directory, image.blocks)
+            << ",\"date\":" << JsonString(volume::FormatDate(directory->date));
+      }
+      out << "}\n";
+    } else if (directory != nullptr) {
+      rows.push_back({order, Printable(directory->volumeName), std::to_string(image.blocks),
+                      std::to_string(directory->fileCount),
+                      std::to_string(volume::FreeBlocks(*directory, image.blocks)), path, image.verdict.evidence});
+    } else {
+      rows.push_back({order, "-", "-", "-", "-", path, image.verdict.evidence});
+    }
+    if (directory == nullptr) ReportNoDirectory(image, reporter);
+  }
+  if (!json && rows.size() > 1) out << Columns(rows, {false, false, true, true, true, false, false});
+  return worst;
+}
+
+// ---- ls ----
+
+const char* const LsHelp =
+    "Usage: trovik-cli ls [-l] [--json] IMAGE\n"
+    "Lists the volume's directory: name, kind, blocks, bytes, date. -l adds each file's first and\n"
+    "next block and shows the free gaps between files. --json writes one JSON object.\n";
+
+int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Reporter reporter(err, "ls");
+  ParsedArguments parsed;
+  if (auto end = ParseOrHelp(arguments, {{"long", 'l', false}, {"json", 0, false}}, LsHelp, parsed, out, reporter)) {
+    return *end;
+  }
+  if (parsed.operands.size() != 1) return reporter.Fail(UsageOrIoError, "usage", "give exactly one IMAGE");
+  LoadedImage image;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
+  const volume::Directory& directory = *image.directory;
+  const std::vector<volume::FreeGap> gaps = volume::FreeGaps(directory, image.blocks);
+  const int free = volume::FreeBlocks(directory, image.blocks);
+  if (parsed.Has("json")) {
+    out << "{\"image\":" << JsonString(image.path) << ",\"volume\":" << JsonString(directory.volumeName, true)
+        << ",\"blocks\":" << image.blocks << ",\"file_count\":" << directory.fileCount << ",\"free_blocks\":" << free
+        << ",\"date\":" << JsonString(volume::FormatDate(directory.date)) << ",\"entries\":[";
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+      const volume::DirectoryEntry& e = directory.entries[i];
+      out << (i ? "," : "") << "{\"name\":" << JsonString(e.name, true) << ",\"kind\":" << JsonString(volume::KindName(e.kind))
+          << ",\"first_block\":" << e.firstBlock << ",\"next_block\":" << e.nextBlock
+          << ",\"blocks\":" << std::max(0, e.nextBlock - e.firstBlock) << ",\"bytes\":" << e.Length()
+          << ",\"last_block_bytes\":" << e.lastBlockBytes << ",\"date\":" << JsonString(volume::FormatDate(e.date)) << "}";
+    }
+    out << "],\"free\":[";
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+      out << (i ? "," : "") << "{\"first_block\":" << gaps[i].firstBlock << ",\"next_block\":" << gaps[i].nextBlock << "}";
+    }
+    out << "]}\n";
+    return Done;
+  }
+  const bool long_ = parsed.Has("long");
+  out << Printable(directory.volumeName) << ": " << Plural(directory.fileCount, "file") << ", "
+      << Plural(image.blocks, "block") << ", " << free << " free";
+  const std::string date = volume::FormatDate(directory.date);
+  out << (date.empty() ? "" : ", " + date) << "\n";
+  struct Row {
+    int first;
+    std::vector<std::string> cells;
+  };
+  std::vector<Row> rows;
+  for (const volume::DirectoryEntry& e : directory.entries) {
+    std::vector<std::string> cells = {Printable(e.name), volume::KindName(e.kind),
+                                      std::to_string(std::max(0, e.nextBlock - e.firstBlock)), std::to_string(e.Length()),
+                                      volume::FormatDate(e.date)};
+    if (long_) cells.insert(cells.begin(), {std::to_string(e.firstBlock), std::to_string(e.nextBlock)});
+    rows.push_back({e.firstBlock, cells});
+  }
+  if (long_) {
+    for (const volume::FreeGap& gap : gaps) {
+      rows.push_back({gap.firstBlock, {std::to_string(gap.firstBlock), std::to_string(gap.nextBlock), "<free>", "",
+                                       std::to_string(gap.nextBlock - gap.firstBlock), "", ""}});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.first < b.first; });
+  }
+  std::vector<std::vector<std::string>> table;
+  table.push_back(long_ ? std::vector<std::string>{"FIRST", "NEXT", "NAME", "KIND", "BLOCKS", "BYTES", "DATE"}
+                        : std::vector<std::string>{"NAME", "KIND", "BLOCKS", "BYTES", "DATE"});
+  for (Row& row : rows) table.push_back(std::move(row.cells));
+  out << Columns(table, long_ ? std::vector<bool>{true, true, false, false, true, true, false}
+                              : std::vector<bool>{false, false, true, true, false});
+  return Done;
+}
+
+// ---- map ----
+
+const char* const MapHelp =
+    "Usage: trovik-cli map IMAGE\n"
+    "Draws the volume one character per block, one row of 8 blocks per track: '#' boot blocks,\n"
+    "'=' the directory, '.' free, a letter per file (named below the map), '!' a block that two\n"
+    "files claim.\n";
+
+int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Reporter reporter(err, "map");
+  ParsedArguments parsed;
+  if (auto end = ParseOrHelp(arguments, {}, MapHelp, parsed, out, reporter)) return *end;
+  if (parsed.operands.size() != 1) return reporter.Fail(UsageOrIoError, "usage", "give exactly one IMAGE");
+  LoadedImage image;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
+  static const std::string Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string blocks(static_cast<std::size_t>(image.blocks), '.');
+  for (int b = 0; b < std::min(image.blocks, volume::DirectoryEndBlock); ++b) blocks[static_cast<std::size_t>(b)] = b < 2 ? '#' : '=';
+  std::vector<std::vector<std::string>> legend;
+  for (std::size_t i = 0; i < image.directory->entries.size(); ++i) {
+    const volume::DirectoryEntry& e = image.directory->entries[i];
+    const char mark = i < Letters.size() ? Letters[i] : '+';
+    const int first = std::max(e.firstBlock, 0);
+    const int next = std::min(e.nextBlock, image.blocks);
+    for (int b = first; b < next; ++b) {
+      char& cell = blocks[static_cast<std::size_t>(b)];
+      cell = cell == '.' ? mark : '!';
+    }
+    legend.push_back({std::string(1, mark), Printable(e.name),
+                      "blocks " + std::to_string(e.firstBlock) + "-" + std::to_string(e.nextBlock - 1)});
+  }
+  const int rows = (image.blocks + BlocksPerTrack - 1) / BlocksPerTrack;
+  const int width = rows > 100 ? 3 : 2;
+  for (int t = 0; t < rows; ++t) {
+    char label[16];
+    std::snprintf(label, sizeof label, "T%0*d ", width, t);
+    out << label << blocks.substr(static_cast<std::size_t>(t * BlocksPerTrack), BlocksPerTrack) << "\n";
+  }
+  if (!legend.empty()) out << "\n" << Columns(legend, {});
+  return Done;
+}
+
+// ---- check ----
+
+const char* const CheckHelp =
+    "Usage: trovik-cli check [--json] IMAGE...\n"
+    "Reports every problem in each volume's directory, one per line: overlaps, blocks out of\n"
+    "range, bad names, bad counts, bad dates, a file count that does not match the entries.\n"
+    "Exits with 3 when any image has a problem. --json writes one JSON object per image and line.\n";
+
+int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Reporter reporter(err, "check");
+  ParsedArguments parsed;
+  if (auto end = ParseOrHelp(arguments, {{"json", 0, false}}, CheckHelp, parsed, out, reporter)) return *end;
+  if (parsed.operands.empty()) return reporter.Fail(UsageOrIoError, "usage", "no IMAGE given");
+  const bool json = parsed.Has("json");
+  int worst = Done;
+  for (const std::string& path : parsed.operands) {
+    LoadedImage image;
+    // A damaged directory is found by its volume entry alone, so that its problems can be told.
+    const int code = LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry);
+    if (code != Done) {
+      worst = std::max(worst, code);
+      if (json) out << "{\"image\":" << JsonString(path) << ",\"error\":true}\n";
+      continue;
+    }
+    const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
+    if (!problems.empty()) worst = std::max<int>(worst, ProblemsFound);
+    if (json) {
+      out << "{\"image\":" << JsonString(path) << ",\"order\":\"" << volume::FindingWord(image.verdict.finding)
+          << "\",\"problems\":[";
+      for (std::size_t i = 0; i < problems.size(); ++i) {
+        out << (i ? "," : "") << "{\"entry\":" << problems[i].slot << ",\"name\":" << JsonString(problems[i].name, true)
+            << ",\"message\":" << JsonString(problems[i].message, true) << "}";
+      }
+      out << "]}\n";
+      continue;
+    }
+    for (const volume::DirectoryProblem& p : problems) {
+      out << path << ": " << (p.slot == 0 ? "volume " : "entry " + std::to_string(p.slot) + " ") << Printable(p.name)
+          << ": " << p.message << "\n";
+    }
+    if (problems.empty()) out << path << ": no problems found\n";
+  }
+  return worst;
+}
+
+// ---- cat ----
+
+const char* const CatHelp =
+    "Usage: trovik-cli cat IMAGE FILE\n"
+    "Writes a file of the volume to standard output: a TEXT file decoded to lines (indentation\n"
+    "expanded, CR written as LF, padding dropped), any other kind as its bytes. FILE matches\n"
+    "ignoring letter case when no name matches exactly.\n";
+
+// Bytes the decoder kept are told once, with the first of them, so that nothing passes silently.
+void ReportOddities(const volume::DecodedText& decoded, const std::string& name, Reporter& reporter) {
+  if (decoded.oddities.empty()) return;
+  char first[64];
+  std::snprintf(first, sizeof first, "first 0x%02X at offset %zu", decoded.oddities[0].byte, decoded.oddities[0].offset);
+  reporter.Err() << "trovik-cli: " << Printable(name) << ": kept " << Plural(static_cast<int>(decoded.oddities.size()), "byte")
+                 << " that are not plain text (" << first << ")\n";
+}
+
+int RunCat(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Reporter reporter(err, "cat");
+  ParsedArguments parsed;
+  if (auto end = ParseOrHelp(arguments, {}, CatHelp, parsed, out, reporter)) return *end;
+  if (parsed.operands.size() != 2) return reporter.Fail(UsageOrIoError, "usage", "give IMAGE and FILE");
+  LoadedImage image;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
+  const volume::DirectoryEntry* entry = volume::FindEntry(*image.directory, parsed.operands[1]);
+  if (entry == nullptr) return reporter.Fail(UsageOrIoError, parsed.operands[0], "no file " + parsed.operands[1] + " on the volume");
+  const volume::ByteSpan bytes = volume::FileBytes(image.volume, *entry);
+  if (entry->kind == volume::TextKind) {
+    const volume::DecodedText decoded = volume::DecodeText(bytes);
+    out << decoded.text;
+    ReportOddities(decoded, entry->name, reporter);
+  } else {
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  out.flush();
+  return out ? Done : reporter.Fail(UsageOrIoError, "standard output", "write failed");
+}
+
+// ---- block ----
+
+const char* const BlockHelp =
+    "Usage: trovik-cli block [--hex] IMAGE N[-M]\n"
+    "Shows blocks N to M of the volume as the window's block browser does: for a DOS-order image\n"
+    "the line naming the block's track and sectors, then \"B=N\" and eight rows of 64 characters.\n"
+    "--hex gives a hex dump with offsets into the volume instead.\n";
+
+bool ParseBlockRange(const std::string& text, int& first, int& last) {
+  const std::size_t dash = text.find('-');
+  auto number = [](const std::string& digits, int& value) {
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoi(digits);
+    return true;
+  };
+  if (dash == std::string::npos) return number(text, first) && number(text, last);
+  return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+}
+
+int RunBlock(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Reporter reporter(err, "block");
+  ParsedArguments parsed;
+  if (auto end = ParseOrHelp(arguments, {{"hex", 0, false}}, BlockHelp, parsed, out, reporter)) return *end;
+  if (parsed.operands.size() != 2) return reporter.Fail(UsageOrIoError, "usage", "give IMAGE and N or N-M");
+  int first = 0, last = 0;
+  if (!ParseBlockRange(parsed.operands[1], first, last) || last < first) {
+    return reporter.Fail(UsageOrIoError, "usage", "'" + parsed.operands[1] + "' is not a block number N or range N-M");
+  }
+  LoadedImage image;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
+  if (last >= image.blocks) {
+    return reporter.Fail(UsageOrIoError, parsed.operands[0],
+                         "blocks " + parsed.operands[1] + " do not lie in 0-" + std::to_string(image.blocks - 1));
+  }
+  const bool dosOrder = image.verdict.finding == volume::OrderFinding::Dos;
+  for (int b = first; b <= last; ++b) {
+    const volume::ByteSpan block(image.volume.data() + static_cast<std::size_t>(b) * volume::BlockBytes, volume::BlockBytes);
+    if (parsed.Has("hex")) {
+      for (std::size_t row = 0; row < volume::BlockBytes; row += 16) {
+        char line[96];
+        int at = std::snprintf(line, sizeof line, "%08zX ", static_cast<std::size_t>(b) * volume::BlockBytes + row);
+        std::string text;
+        for (std::size_t i = 0; i < 16; ++i) {
+          at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), i == 8 ? "  %02X" : " %02X", block[row + i]);
+          const std::uint8_t c = block[row + i];
+          text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
+        }
+        out << line << "  |" << text << "|\n";
+      }
+      continue;
+    }
+    if (dosOrder) {
+      std::int32_t track = 0, s1 = 0, s2 = 0;
+      BlockToSectors(b, track, s1, s2);
+      out << LogLine(b, track, s1, s2) << "\n";
+    }
+    out << "B=" << b << "\n";
+    for (const std::string& row : volume::BlockTextRows(block)) out << row << "\n";
+  }
+  return Done;
+}
+
+}  // namespace
+
+// ---- shared steps ----
+
+int Reporter::Fail(int code, const std::string& subject, const std::string& message) {
+  err_ << "trovik-cli " << command_ << ": " << subject << ": " << message << "\n";
+  return code;
+}
+
+std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionSpec> specs,
+                               const std::string& help, ParsedArguments& parsed, std::ostream& out, Reporter& reporter) {
+  specs.push_back(HelpOption);
+  parsed = ParseArguments(arguments, specs);
+  if (parsed.Has("help")) {
+    out << help;
+    return Done;
+  }
+  if (!parsed.error.empty()) {
+    reporter.Fail(UsageOrIoError, "usage", parsed.error + " (see --help)");
+    return UsageOrIoError;
+  }
+  return std::nullopt;
+}
+
+int ReportNoDirectory(const LoadedImage& image, Reporter& reporter) {
+  const bool ambiguous = image.verdict.finding == volume::OrderFinding::Ambiguous;
+  return reporter.Fail(NotAVolume, image.path, (ambiguous ? "order ambiguous: " : "") + image.verdict.evidence);
+}
+
+int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, bool needDirectory,
+              volume::Strictness strictness) {
+  image.path = path;
+  std::string error;
+  if (!host::ReadWholeFile(path, image.file, error)) return reporter.Fail(UsageOrIoError, path, error);
+  image.identity = host::Identify(path);
+  const volume::ImageOpening opening = volume::OpenImage(image.file);
+  if (!opening.layout) {
+    image.file.clear();
+    return reporter.Fail(NotAVolume, path, opening.error);
+  }
+  image.layout = *opening.layout;
+  const volume::ByteSpan disk = volume::DiskData(image.file, image.layout);
+  image.blocks = static_cast<int>(disk.size() / volume::BlockBytes);
+  image.verdict = volume::DetectOrder(disk, image.layout.declaredOrder);
+  if (strictness == volume::Strictness::VolumeEntry && image.verdict.finding == volume::OrderFinding::NoDirectory) {
+    image.verdict = volume::DetectOrder(disk, image.layout.declaredOrder, strictness);
+  }
+  const volume::OrderFinding finding = image.verdict.finding;
+  if (finding == volume::OrderFinding::Dos || finding == volume::OrderFinding::Block) {
+    image.volume = volume::ToBlockOrder(disk, finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos
+                                                                                    : volume::SectorOrder::Block);
+    image.directory = volume::ReadDirectory(image.volume);
+    // A 2IMG header can name an order in which no directory reads; such a volume has none.
+    if (image.directory && !volume::JudgeDirectory(*image.directory, image.blocks, strictness).empty()) {
+      image.directory.reset();
+    }
+  }
+  if (!image.directory) {
+    if (needDirectory) return ReportNoDirectory(image, reporter);
+    return NotAVolume;
+  }
+  return Done;
+}
+
+int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
+                const std::string& from, std::ostream& out, Reporter& reporter) {
+  const std::optional<host::FileIdentity> existing = host::Identify(path);
+  if (existing && input.identity && *existing == *input.identity) {
+    return reporter.Fail(Refused, from, "output " + path + " is the input " + input.path + "; nothing written");
+  }
+  if (!force && host::NameTaken(path)) {
+    return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
+  }
+  std::string error;
+  switch (host::WriteFileSafely(path, bytes, force, error)) {
+    case host::WriteOutcome::Written: break;
+    case host::WriteOutcome::Exists:
+      return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
+    case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, from, "cannot write " + path + ": " + error);
+  }
+  out << from << " -> " << path << "\n";
+  return Done;
+}
+
+int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
+  static const std::map<std::string, Command> commands = {
+      {"info", RunInfo}, {"convert", RunConvert}, {"ls", RunLs},   {"map", RunMap},
+      {"check", RunCheck}, {"cat", RunCat},       {"get", RunGet}, {"block", RunBlock},
+      {"new", RunNew},     {"put", RunPut},       {"rm", RunRm},   {"rename", RunRename}, {"crunch", RunCrunch},
+  };
+  if (arguments.empty()) {
+    err << ProgramHelp;
+    return UsageOrIoError;
+  }
+  const std::string& name = arguments[0];
+  if (name == "--help" || name == "-h" || name == "help") {
+    out << ProgramHelp;
+    return Done;
+  }
+  if (name == "--version") {
+    out << "trovik-cli " << TROVIK_VERSION << "\n";
+    return Done;
+  }
+  const auto command = commands.find(name);
+  if (command == commands.end()) {
+    err << "trovik-cli: unknown command '" << name << "' (see trovik-cli --help)\n";
+    return UsageOrIoError;
+  }
+  // Nothing is expected to throw; should anything (memory, a stream) fail, it still ends in one line.
+  try {
+    return command->second(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
+  } catch (const std::exception& failure) {
+    err << "trovik-cli " << name << ": " << failure.what() << "\n";
+    return UsageOrIoError;
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,69 @@
+// Reading options by a table of what each command accepts.
+#include "cli/options.h"
+
+namespace cli {
+
+std::string ParsedArguments::Value(const std::string& name, const std::string& fallback) const {
+  const auto found = values.find(name);
+  return found == values.end() ? fallback : found->second;
+}
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs) {
+  ParsedArguments parsed;
+  auto fail = [&](std::string why) {
+    if (parsed.error.empty()) parsed.error = std::move(why);
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      parsed.operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    std::string inlineValue;
+    bool hasInlineValue = false;
+    if (argument[1] == '-') {
+      const std::size_t equals = argument.find('=');
+      const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      if (equals != std::string::npos) {
+        inlineValue = argument.substr(equals + 1);
+        hasInlineValue = true;
+      }
+      for (const OptionSpec& candidate : specs) {
+        if (candidate.longName == name) spec = &candidate;
+      }
+    } else {
+      for (const OptionSpec& candidate : specs) {
+        if (candidate.shortName == argument[1]) spec = &candidate;
+      }
+      if (spec != nullptr && argument.size() > 2) {
+        inlineValue = argument.substr(2);
+        hasInlineValue = true;
+      }
+    }
+    if (spec == nullptr) {
+      fail("unknown option '" + argument + "'");
+      continue;
+    }
+    if (!spec->takesValue) {
+      if (hasInlineValue) fail("option '" + argument + "' takes no value");
+      parsed.flags.insert(spec->longName);
+      continue;
+    }
+    if (hasInlineValue) {
+      parsed.values[spec->longName] = inlineValue;
+    } else if (i + 1 < arguments.size()) {
+      parsed.values[spec->longName] = arguments[++i];
+    } else {
+      fail("option '" + argument + "' needs a value");
+    }
+  }
+  return parsed;
+}
+
+}  // namespace cli

@@ -1,0 +1,98 @@
+// Text helpers of the command line.
+#include "cli/output_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+namespace cli {
+
+std::string JsonString(const std::string& text, bool bytesAsCodes) {
+  std::string json = "\"";
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (code < 0x20 || code == 0x7F || (bytesAsCodes && code >= 0x80)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+namespace {
+// Host names are UTF-8: a character's continuation bytes take no column of their own.
+std::size_t DisplayWidth(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+}  // namespace
+
+std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned) {
+  std::vector<std::size_t> widths;
+  for (const auto& row : rows) {
+    if (widths.size() < row.size()) widths.resize(row.size(), 0);
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+  }
+  std::string text;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) line += "  ";
+      const bool last = i + 1 == row.size();
+      const std::string padding(widths[i] - DisplayWidth(row[i]), ' ');
+      const bool right = i < rightAligned.size() && rightAligned[i];
+      if (right) line += padding;
+      line += row[i];
+      if (!right && !last) line += padding;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+std::string SafeHostName(const std::string& name) {
+  std::string safe;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    const bool refused = code < 0x20 || code >= 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    safe += refused ? '_' : c;
+  }
+  for (char& c : safe) {
+    if (c != '.') break;
+    c = '_';
+  }
+  return safe.empty() ? "_" : safe;
+}
+
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  // Greedy match with one back-track point per star, as fnmatch does without brackets.
+  std::size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+// Small text helpers of the command line: JSON strings, columns lined up like `ls -l`, names
+// made safe for the host, and name patterns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// A JSON string literal. Names from a volume may hold bytes above 0x7F, which are no UTF-8:
+// with `bytesAsCodes` each such byte becomes its \u00XX code; host names pass through as UTF-8.
+std::string JsonString(const std::string& text, bool bytesAsCodes = false);
+
+// Rows of cells lined up in columns: cells of columns in `rightAligned` are padded on the left.
+// The last column is never padded.
+std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned);
+
+// A volume file name as a host file name: no folder separators or characters Windows refuses,
+// no control characters or bytes above 0x7F, and no leading dot (so neither "." nor ".." nor a
+// hidden file).
+std::string SafeHostName(const std::string& name);
+
+// Shell-style match with * and ?, ignoring letter case as the p-System does.
+bool MatchesPattern(const std::string& pattern, const std::string& name);
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+// The order of the steps, the same on every OS.
+#include "cli/replace_steps.h"
+
+#include <algorithm>
+
+#include "cli/host_files.h"
+
+namespace host {
+
+bool ReplaceFile(const std::string& path, volume::ByteSpan bytes, ReplaceSteps& steps, std::string& error,
+                 std::size_t pieceBytes) {
+  const std::string target = steps.Resolve(path);
+  std::string temporary;
+  if (!steps.Create(FolderOf(target), target, temporary, error)) return false;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::size_t piece = std::min(pieceBytes, bytes.size() - done);
+    if (!steps.Write(bytes.subspan(done, piece), error)) {
+      steps.Discard(temporary);
+      return false;
+    }
+    done += piece;
+  }
+  if (!steps.Flush(error) || !steps.Rename(temporary, target, error)) {
+    steps.Discard(temporary);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

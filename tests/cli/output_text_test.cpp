@@ -1,0 +1,46 @@
+// The command line's text rules: safe host names, name patterns, JSON strings, columns, dates.
+#include <gtest/gtest.h>
+
+#include "cli/host_files.h"
+#include "cli/output_text.h"
+
+namespace {
+
+TEST(SafeHostName, LeavesNoSeparatorNoDotDotAndNoHiddenFile) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SYSTEM.PASCAL", "SYSTEM.PASCAL"}, {"A/B", "A_B"},          {"..", "__"},        {"../X", "___X"},
+      {".HIDDEN", "_HIDDEN"},             {"A\\B:C*?", "A_B_C__"}, {"X\x01\xC1", "X__"}, {"", "_"},
+      {"A..B", "A..B"},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(cli::SafeHostName(name), safe) << name;
+}
+
+TEST(MatchesPattern, MatchesStarsAndQuestionMarksIgnoringCase) {
+  const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+      {"*.TEXT", "HELLO.TEXT", true},   {"*.text", "HELLO.TEXT", true}, {"*.TEXT", "HELLO.CODE", false},
+      {"H?LLO*", "HELLO.TEXT", true},   {"*", "", true},                {"?", "", false},
+      {"*L*L*", "HELLO", true},         {"*L*L*L", "HELLO", false},     {"HELLO", "HELLO.TEXT", false},
+  };
+  for (const auto& [pattern, name, matches] : cases) EXPECT_EQ(cli::MatchesPattern(pattern, name), matches) << pattern << " " << name;
+}
+
+TEST(JsonString, EscapesWhatJsonCannotHold) {
+  EXPECT_EQ(cli::JsonString("a\"b\\c\n"), "\"a\\\"b\\\\c\\u000a\"");
+  EXPECT_EQ(cli::JsonString("\xC4\x9F"), "\"\xC4\x9F\"");
+  EXPECT_EQ(cli::JsonString("\xC1", true), "\"\\u00c1\"");
+}
+
+TEST(Columns, AlignsLeftAndRightAndLeavesNoTrailingSpace) {
+  EXPECT_EQ(cli::Columns({{"NAME", "N", "X"}, {"LONGER", "100", ""}}, {false, true, false}),
+            "NAME      N  X\nLONGER  100\n");
+  // Host names are UTF-8: four letters take four columns.
+  EXPECT_EQ(cli::Columns({{"ğşİı", "1"}, {"abcdef", "2"}}, {}), "ğşİı    1\nabcdef  2\n");
+}
+
+TEST(NoonUtc, CountsDaysFromNineteenSeventy) {
+  EXPECT_EQ(host::NoonUtc(1970, 1, 1), 12 * 3600);
+  EXPECT_EQ(host::NoonUtc(2000, 3, 1), 951912000);
+  EXPECT_EQ(host::NoonUtc(1940, 1, 1), -946728000);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// Fuzzes trovik-cli's listing, map and extraction of every file of an image into a throw-away
+// folder: whatever the directory names, every file lands directly in that folder under a safe
+// name, nothing lands beside it, the image is never changed, and diagnostics are lines of their own.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "tests/support/disk_images.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Require(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "extract: %s\n", what);
+    std::abort();
+  }
+}
+
+// Runs one command; checks its exit code is a documented one and each diagnostic line names the program.
+int Run(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int code = cli::RunTrovikCli(arguments, out, err);
+  Require(code >= cli::Done && code <= cli::Refused, "an exit code outside the documented ones");
+  std::istringstream lines(err.str());
+  for (std::string line; std::getline(lines, line);) {
+    Require(line.rfind("trovik-cli ", 0) == 0, "a diagnostic line that does not name the program");
+  }
+  return code;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static fixtures::TempFolder outer;
+  const std::string image = outer / "image.img";
+  const fs::path folder = outer.Path() / "out";
+  const fixtures::Bytes bytes(data, data + size);
+  fixtures::WriteFile(image, bytes);
+  fs::create_directory(folder);
+
+  Run({"ls", "-l", image});
+  Run({"ls", "--json", image});
+  Run({"map", image});
+  Run({"get", "--dir", folder.string(), image});
+  Run({"get", "--force", "--dir", folder.string(), image});
+
+  Require(fixtures::ReadFile(image) == bytes, "the image changed");
+  for (const auto& entry : fs::directory_iterator(outer.Path())) {
+    Require(entry.path() == fs::path(image) || entry.path() == folder, "something landed beside the output folder");
+  }
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    Require(entry.is_regular_file() && !entry.is_symlink(), "something other than a file landed in the folder");
+    const std::string name = entry.path().filename().string();
+    Require(!name.empty() && name[0] != '.', "a hidden or dot name landed in the folder");
+    for (unsigned char c : name) Require(c >= 0x20 && c < 0x7F && c != '\\' && c != ':', "an unsafe name landed");
+  }
+  fs::remove_all(folder);
+  return 0;
+}

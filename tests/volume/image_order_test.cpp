@@ -1,0 +1,149 @@
+// Opening image files and judging their sector order, on real volumes laid out both ways.
+#include <gtest/gtest.h>
+
+#include "disk_images.h"
+#include "volume/directory.h"
+#include "volume/image.h"
+#include "volume/order.h"
+
+namespace {
+
+using fixtures::Bytes;
+using volume::OrderFinding;
+using volume::SectorOrder;
+
+Bytes SampleVolume() {
+  return fixtures::BuildPascalVolume(
+      "APPLE1", {{"SYSTEM.WRK.TEXT", 3, fixtures::PascalTextFile({"PROGRAM P;", "BEGIN", "END."})},
+                 {"HELLO.CODE", 2, fixtures::PascalCodeFile("HELLO", 3)}});
+}
+
+volume::OrderVerdict Detect(const Bytes& file) {
+  const volume::ImageOpening opening = volume::OpenImage(file);
+  EXPECT_TRUE(opening.layout) << opening.error;
+  return volume::DetectOrder(volume::DiskData(file, *opening.layout), opening.layout->declaredOrder);
+}
+
+TEST(OpenImage, TakesTheKnownSizesAndTwoImgAndRefusesTheRest) {
+  const Bytes floppy(volume::FloppyBytes, 0);
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool opens;
+    std::size_t offset;
+    std::size_t length;
+    std::string errorPart;
+  };
+  Bytes cutTwoImg = fixtures::TwoImgFile(floppy, 0);
+  cutTwoImg.resize(cutTwoImg.size() - 1);
+  Bytes zeroLengthBlocks = fixtures::TwoImgFile(floppy, 1);
+  zeroLengthBlocks[0x1C] = zeroLengthBlocks[0x1D] = zeroLengthBlocks[0x1E] = zeroLengthBlocks[0x1F] = 0;
+  const std::vector<Case> cases = {
+      {"140 KB raw", floppy, true, 0, 143360, ""},
+      {"800 KB raw", Bytes(819200), true, 0, 819200, ""},
+      {"2IMG DOS order", fixtures::TwoImgFile(floppy, 0), true, 64, 143360, ""},
+      {"2IMG block order, length only in blocks", zeroLengthBlocks, true, 64, 143360, ""},
+      {"2IMG of nibbles", fixtures::TwoImgFile(Bytes(232960), 2), false, 0, 0, "nibble images are not supported"},
+      {"2IMG cut short", cutTwoImg, false, 0, 0, "lies outside the file"},
+      {"2IMG header only", Bytes{'2', 'I', 'M', 'G'}, false, 0, 0, "cut short"},
+      {"empty file", Bytes{}, false, 0, 0, "not a disk image: 0 bytes"},
+      {"one byte short", Bytes(143359), false, 0, 0, "not a disk image: 143359 bytes"},
+  };
+  for (const Case& c : cases) {
+    const volume::ImageOpening opening = volume::OpenImage(c.file);
+    EXPECT_EQ(opening.layout.has_value(), c.opens) << c.what;
+    if (opening.layout) {
+      EXPECT_EQ(opening.layout->dataOffset, c.offset) << c.what;
+      EXPECT_EQ(opening.layout->dataLength, c.length) << c.what;
+    } else {
+      EXPECT_NE(opening.error.find(c.errorPart), std::string::npos) << c.what << ": " << opening.error;
+    }
+  }
+  EXPECT_EQ(volume::OpenImage(fixtures::TwoImgFile(floppy, 0)).layout->declaredOrder, SectorOrder::Dos);
+  EXPECT_EQ(volume::OpenImage(fixtures::TwoImgFile(floppy, 1)).layout->declaredOrder, SectorOrder::Block);
+}
+
+TEST(DetectOrder, FindsEachOrderOfTheSameVolumeWithEvidence) {
+  const Bytes blocks = SampleVolume();
+  const Bytes dos = fixtures::ScatterToDosOrder(blocks);
+
+  const volume::OrderVerdict asBlocks = Detect(blocks);
+  EXPECT_EQ(asBlocks.finding, OrderFinding::Block);
+  EXPECT_NE(asBlocks.evidence.find("volume APPLE1, 2 files, at offset 0x400"), std::string::npos) << asBlocks.evidence;
+
+  const volume::OrderVerdict asDos = Detect(dos);
+  EXPECT_EQ(asDos.finding, OrderFinding::Dos);
+  EXPECT_NE(asDos.evidence.find("volume APPLE1, 2 files, at offset 0xB00"), std::string::npos) << asDos.evidence;
+  EXPECT_NE(asDos.evidence.find("not in block order"), std::string::npos) << asDos.evidence;
+
+  // A 2IMG is judged by its directory too; a header that disagrees is overruled and named.
+  EXPECT_EQ(Detect(fixtures::TwoImgFile(dos, 0)).finding, OrderFinding::Dos);
+  EXPECT_EQ(Detect(fixtures::TwoImgFile(blocks, 1)).finding, OrderFinding::Block);
+  const volume::OrderVerdict mislabelled = Detect(fixtures::TwoImgFile(blocks, 0));
+  EXPECT_EQ(mislabelled.finding, OrderFinding::Block);
+  EXPECT_NE(mislabelled.evidence.find("2IMG header says DOS order but"), std::string::npos) << mislabelled.evidence;
+}
+
+TEST(DetectOrder, SaysWhatAnImageWithoutAPascalDirectoryLooksLike) {
+  EXPECT_EQ(Detect(fixtures::StampedImage()).finding, OrderFinding::NoDirectory);
+
+  Bytes dos33(volume::FloppyBytes, 0);
+  const std::size_t vtoc = 17 * 16 * 256;
+  dos33[vtoc + 1] = 17;
+  dos33[vtoc + 2] = 15;
+  dos33[vtoc + 3] = 3;
+  dos33[vtoc + 0x27] = 122;
+  dos33[vtoc + 0x34] = 35;
+  dos33[vtoc + 0x35] = 16;
+  dos33[vtoc + 0x37] = 1;
+  const volume::OrderVerdict dosVerdict = Detect(dos33);
+  EXPECT_EQ(dosVerdict.finding, OrderFinding::NoDirectory);
+  EXPECT_NE(dosVerdict.evidence.find("DOS 3.3 disk (VTOC at track 17 sector 0)"), std::string::npos) << dosVerdict.evidence;
+
+  Bytes prodos(volume::FloppyBytes, 0);
+  prodos[1024 + 4] = 0xF5;
+  prodos[1024 + 0x23] = 0x27;
+  prodos[1024 + 0x24] = 0x0D;
+  EXPECT_NE(Detect(prodos).evidence.find("ProDOS disk in block order"), std::string::npos);
+  EXPECT_NE(Detect(fixtures::ScatterToDosOrder(prodos)).evidence.find("ProDOS disk in DOS order"), std::string::npos);
+
+  // A 2IMG header decides where the directory cannot.
+  EXPECT_EQ(Detect(fixtures::TwoImgFile(fixtures::StampedImage(), 0)).finding, OrderFinding::Dos);
+}
+
+TEST(DetectOrder, CallsADirectoryReadingBothWaysAmbiguous) {
+  // Block order reads the directory from sectors 4 to 11 of track 0, DOS order from 11 down to 4;
+  // a directory that fits in one sector and is copied into sector 11 reads both ways.
+  Bytes both = SampleVolume();
+  std::copy(both.begin() + 4 * 256, both.begin() + 5 * 256, both.begin() + 11 * 256);
+  const volume::OrderVerdict verdict = Detect(both);
+  EXPECT_EQ(verdict.finding, OrderFinding::Ambiguous) << verdict.evidence;
+  EXPECT_EQ(Detect(fixtures::TwoImgFile(both, 0)).finding, OrderFinding::Dos);
+}
+
+TEST(DetectOrder, ReadsA1600BlockVolumeInBlockOrderOnly) {
+  const Bytes large = fixtures::BuildPascalVolume("BIG", {{"DATA", 5, Bytes(512 * 900, 7)}}, 1600);
+  EXPECT_EQ(Detect(large).finding, OrderFinding::Block);
+  Bytes wrongCount = large;
+  fixtures::PutDirectoryWord(wrongCount, 0, 14, 280);
+  const volume::OrderVerdict verdict = Detect(wrongCount);
+  EXPECT_EQ(verdict.finding, OrderFinding::NoDirectory);
+  EXPECT_NE(verdict.evidence.find("volume says 280 blocks, the image holds 1600"), std::string::npos) << verdict.evidence;
+}
+
+TEST(DetectOrder, ReadsNoFurtherThanAVolumeTooSmallForADirectory) {
+  for (std::size_t blocks : {1, 2, 3, 5, 6}) {
+    const Bytes tiny(blocks * 512, 0);
+    EXPECT_EQ(Detect(fixtures::TwoImgFile(tiny, 1)).finding, OrderFinding::NoDirectory) << blocks;
+  }
+}
+
+TEST(OrderShuffle, MatchesTheWrittenOutInterleaveAndRoundTrips) {
+  const Bytes stamped = fixtures::StampedImage();
+  EXPECT_EQ(volume::ToBlockOrder(stamped, SectorOrder::Dos), fixtures::ExpectedStampedVolume());
+  EXPECT_EQ(volume::ToDosOrder(fixtures::ExpectedStampedVolume()), stamped);
+  const Bytes sample = SampleVolume();
+  EXPECT_EQ(volume::ToDosOrder(sample), fixtures::ScatterToDosOrder(sample));
+}
+
+}  // namespace

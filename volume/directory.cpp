@@ -1,0 +1,251 @@
+// Reading and judging the p-System directory; every field is bounded before it is used.
+#include "volume/directory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace volume {
+
+namespace {
+
+int Get16(ByteSpan bytes, std::size_t at) { return bytes[at] | bytes[at + 1] << 8; }
+
+std::string ReadName(ByteSpan entry, std::size_t at, int maxLength, int& storedLength) {
+  storedLength = entry[at];
+  const int length = std::min(storedLength, maxLength);
+  return std::string(entry.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                     entry.begin() + static_cast<std::ptrdiff_t>(at + 1 + static_cast<std::size_t>(length)));
+}
+
+// The Filer takes these apart as volume, size or wildcard syntax, so no stored name holds them.
+bool LegalNameCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code <= 0x20 || code >= 0x7F) return false;
+  return std::string_view(":=?,$[").find(c) == std::string_view::npos;
+}
+
+std::string Hex(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+  return text;
+}
+
+// Why a name is not legal, or empty.
+std::string NameProblem(const std::string& name, int storedLength, int maxLength) {
+  if (storedLength < 1 || storedLength > maxLength) {
+    return "name length " + std::to_string(storedLength) + " is not 1 to " + std::to_string(maxLength);
+  }
+  for (char c : name) {
+    if (!LegalNameCharacter(c)) return "name holds the illegal character " + Hex(static_cast<unsigned char>(c));
+  }
+  return {};
+}
+
+std::string DateProblem(const PDate& date) {
+  if (date.state == DateState::Invalid) return "bad date";
+  return {};
+}
+
+std::string Range(int first, int next) { return "blocks " + std::to_string(first) + "-" + std::to_string(next - 1); }
+
+bool EmptySlot(const DirectoryEntry& entry) {
+  return entry.nameLength == 0 && entry.firstBlock == 0 && entry.nextBlock == 0;
+}
+
+}  // namespace
+
+PDate DecodeDate(std::uint16_t word) {
+  PDate date;
+  date.month = word & 0x0F;
+  date.day = (word >> 4) & 0x1F;
+  const int year = word >> 9;
+  if (date.month == 0) return PDate{};
+  if (year == 100) {
+    date.state = DateState::BeingWritten;
+    return date;
+  }
+  date.year = year < 40 ? 2000 + year : 1900 + year;
+  static constexpr int kDaysIn[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool valid = year < 100 && date.month <= 12 && date.day >= 1 && date.day <= kDaysIn[date.month - 1];
+  date.state = valid ? DateState::Valid : DateState::Invalid;
+  return date;
+}
+
+std::string FormatDate(const PDate& date) {
+  switch (date.state) {
+    case DateState::None: return "";
+    case DateState::BeingWritten: return "being written";
+    case DateState::Invalid: return "bad date";
+    case DateState::Valid: break;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::string KindName(int kind) {
+  static constexpr const char* kNames[] = {"untyped", "bad", "code", "text", "info",
+                                           "data",    "graf", "foto", "securedir"};
+  if (kind >= 0 && kind < 9) return kNames[kind];
+  return "kind " + std::to_string(kind);
+}
+
+std::int64_t DirectoryEntry::Length() const {
+  if (nextBlock <= firstBlock) return 0;
+  return static_cast<std::int64_t>(nextBlock - firstBlock - 1) * 512 + lastBlockBytes;
+}
+
+std::optional<Directory> ReadDirectory(ByteSpan volume) {
+  if (volume.size() < DirectoryEndBlock * BlockBytes) return std::nullopt;
+  const ByteSpan area = volume.subspan(DirectoryFirstBlock * BlockBytes, (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes);
+  Directory directory;
+  directory.firstBlock = Get16(area, 0);
+  directory.directoryEnd = Get16(area, 2);
+  directory.kind = Get16(area, 4) & 0x0F;
+  directory.volumeName = ReadName(area, 6, MaxVolumeNameLength, directory.nameLength);
+  directory.blocks = Get16(area, 14);
+  directory.fileCount = Get16(area, 16);
+  directory.dateWord = static_cast<std::uint16_t>(Get16(area, 20));
+  directory.date = DecodeDate(directory.dateWord);
+  const int slots = std::clamp(directory.fileCount, 0, MaxFiles);
+  for (int slot = 1; slot <= slots; ++slot) {
+    const ByteSpan raw = area.subspan(static_cast<std::size_t>(slot) * DirectoryEntryBytes, DirectoryEntryBytes);
+    DirectoryEntry entry;
+    entry.slot = slot;
+    entry.firstBlock = Get16(raw, 0);
+    entry.nextBlock = Get16(raw, 2);
+    entry.kind = Get16(raw, 4) & 0x0F;
+    entry.name = ReadName(raw, 6, MaxFileNameLength, entry.nameLength);
+    entry.lastBlockBytes = Get16(raw, 22);
+    entry.dateWord = static_cast<std::uint16_t>(Get16(raw, 24));
+    entry.date = DecodeDate(entry.dateWord);
+    directory.entries.push_back(entry);
+  }
+  return directory;
+}
+
+std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int volumeBlocks) {
+  std::vector<DirectoryProblem> problems;
+  auto report = [&](int slot, const std::string& name, std::string message, bool disqualifying) {
+    problems.push_back({slot, name, std::move(message), disqualifying});
+  };
+  const std::string& volumeName = directory.volumeName;
+  if (directory.firstBlock != 0) {
+    report(0, volumeName, "volume entry starts at block " + std::to_string(directory.firstBlock) + ", not 0", true);
+  }
+  if (directory.directoryEnd != DirectoryEndBlock) {
+    report(0, volumeName, "volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) + ", not 6", true);
+  }
+  if (directory.kind != 0) report(0, volumeName, "volume entry has kind " + std::to_string(directory.kind) + ", not 0", true);
+  if (std::string why = NameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
+    report(0, volumeName, "volume " + why, true);
+  }
+  if (directory.blocks != volumeBlocks) {
+    report(0, volumeName,
+           "volume says " + std::to_string(directory.blocks) + " blocks, the image holds " + std::to_string(volumeBlocks),
+           true);
+  }
+  if (directory.fileCount > MaxFiles) {
+    report(0, volumeName, "bad file count " + std::to_string(directory.fileCount) + " (at most 77)", true);
+  }
+  if (std::string why = DateProblem(directory.date); !why.empty()) report(0, volumeName, "volume " + why, false);
+
+  const DirectoryEntry* previous = nullptr;
+  for (const DirectoryEntry& entry : directory.entries) {
+    if (EmptySlot(entry)) {
+      report(entry.slot, entry.name,
+             "file count " + std::to_string(directory.fileCount) + " does not match the entries: entry " +
+                 std::to_string(entry.slot) + " is empty",
+             true);
+      continue;
+    }
+    const bool inside = entry.firstBlock >= DirectoryEndBlock && entry.nextBlock > entry.firstBlock &&
+                        entry.nextBlock <= volumeBlocks;
+    if (!inside) {
+      report(entry.slot, entry.name,
+             "out of range: " + Range(entry.firstBlock, entry.nextBlock) + " do not lie in blocks 6-" +
+                 std::to_string(volumeBlocks - 1),
+             true);
+    } else if (previous != nullptr && entry.firstBlock < previous->nextBlock) {
+      report(entry.slot, entry.name,
+             "overlap: " + Range(entry.firstBlock, entry.nextBlock) + " start before the end of " + previous->name + " (" +
+                 Range(previous->firstBlock, previous->nextBlock) + ")",
+             true);
+    }
+    if (inside) previous = &entry;
+    if (std::string why = NameProblem(entry.name, entry.nameLength, MaxFileNameLength); !why.empty()) {
+      report(entry.slot, entry.name, "bad " + why, true);
+    }
+    if (entry.lastBlockBytes < 1 || entry.lastBlockBytes > 512) {
+      report(entry.slot, entry.name,
+             "bad count: " + std::to_string(entry.lastBlockBytes) + " bytes in the last block (1 to 512)", true);
+    }
+    if (entry.date.state == DateState::Invalid) report(entry.slot, entry.name, "bad date", false);
+    if (entry.date.state == DateState::BeingWritten) {
+      report(entry.slot, entry.name, "dated year 100: the file was never closed", false);
+    }
+  }
+  return problems;
+}
+
+std::string JudgeDirectory(const Directory& directory, int volumeBlocks, Strictness strictness) {
+  for (const DirectoryProblem& problem : CheckDirectory(directory, volumeBlocks)) {
+    if (!problem.disqualifying || (strictness == Strictness::VolumeEntry && problem.slot != 0)) continue;
+    if (problem.slot == 0) return problem.message;
+    return "entry " + std::to_string(problem.slot) + ": " + problem.message;
+  }
+  return {};
+}
+
+std::vector<FreeGap> FreeGaps(const Directory& directory, int volumeBlocks) {
+  std::vector<std::pair<int, int>> used;
+  for (const DirectoryEntry& entry : directory.entries) {
+    if (entry.nextBlock > entry.firstBlock) {
+      used.emplace_back(std::max(entry.firstBlock, DirectoryEndBlock), std::min(entry.nextBlock, volumeBlocks));
+    }
+  }
+  std::sort(used.begin(), used.end());
+  std::vector<FreeGap> gaps;
+  int from = DirectoryEndBlock;
+  for (const auto& [first, next] : used) {
+    if (first > from) gaps.push_back({from, first});
+    from = std::max(from, next);
+  }
+  if (volumeBlocks > from) gaps.push_back({from, volumeBlocks});
+  return gaps;
+}
+
+int FreeBlocks(const Directory& directory, int volumeBlocks) {
+  int free = 0;
+  for (const FreeGap& gap : FreeGaps(directory, volumeBlocks)) free += gap.nextBlock - gap.firstBlock;
+  return free;
+}
+
+const DirectoryEntry* FindEntry(const Directory& directory, const std::string& name) {
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const DirectoryEntry* folded = nullptr;
+  int foldedMatches = 0;
+  for (const DirectoryEntry& entry : directory.entries) {
+    if (entry.name == name) return &entry;
+    if (lower(entry.name) == lower(name)) {
+      folded = &entry;
+      ++foldedMatches;
+    }
+  }
+  return foldedMatches == 1 ? folded : nullptr;
+}
+
+ByteSpan FileBytes(ByteSpan volume, const DirectoryEntry& entry) {
+  const std::size_t start = static_cast<std::size_t>(entry.firstBlock) * BlockBytes;
+  if (start >= volume.size() || entry.nextBlock <= entry.firstBlock) return {};
+  // A bad count in the last block must not reach into the next file.
+  const std::int64_t blocksLength = static_cast<std::int64_t>(entry.nextBlock - entry.firstBlock) * 512;
+  const auto length = static_cast<std::size_t>(std::min(entry.Length(), blocksLength));
+  return volume.subspan(start, std::min(length, volume.size() - start));
+}
+
+}  // namespace volume

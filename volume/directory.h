@@ -1,0 +1,103 @@
+// The p-System directory in blocks 2 to 5 of a block-order volume: reading it with every field
+// bounded, the dates, the free space, and every problem a directory can hold.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "volume/image.h"
+
+namespace volume {
+
+constexpr int DirectoryFirstBlock = 2;
+constexpr int DirectoryEndBlock = 6;  // the first block after the directory
+constexpr std::size_t DirectoryEntryBytes = 26;
+constexpr int MaxFiles = 77;
+constexpr int MaxVolumeNameLength = 7;
+constexpr int MaxFileNameLength = 15;
+
+enum class DateState { None, Valid, BeingWritten, Invalid };
+
+struct PDate {
+  DateState state = DateState::None;
+  int year = 0;  // full year, 1940 to 2039
+  int month = 0;
+  int day = 0;
+};
+
+// Month in bits 0-3 (0 = no date), day in bits 4-8, year in bits 9-15; year 100 marks a file being
+// written; years 0-39 are 2000-2039 and 40-99 are 1940-1999.
+PDate DecodeDate(std::uint16_t word);
+// "1986-12-15"; "" for no date, "being written", or "bad date".
+std::string FormatDate(const PDate& date);
+
+// untyped, bad, code, text, info, data, graf, foto, securedir; other codes as "kind N".
+std::string KindName(int kind);
+constexpr int TextKind = 3;
+
+struct DirectoryEntry {
+  int slot = 0;  // 1 for the first file entry
+  std::string name;  // as stored, at most 15 characters read
+  int nameLength = 0;  // the length byte as stored
+  int kind = 0;  // bits 0-3 of the kind word
+  int firstBlock = 0;
+  int nextBlock = 0;
+  int lastBlockBytes = 0;
+  PDate date;
+  std::uint16_t dateWord = 0;
+  // (next - first - 1) x 512 + bytes in the last block; 0 for an entry whose blocks make no sense.
+  std::int64_t Length() const;
+};
+
+struct Directory {
+  std::string volumeName;  // at most 7 characters read
+  int nameLength = 0;
+  int firstBlock = 0;
+  int directoryEnd = 0;
+  int kind = 0;
+  int blocks = 0;  // as the volume entry says
+  int fileCount = 0;  // as the volume entry says
+  PDate date;
+  std::uint16_t dateWord = 0;
+  std::vector<DirectoryEntry> entries;  // the first min(fileCount, 77) slots
+};
+
+// Reads blocks 2 to 5 of a block-order volume; empty when the volume is too short to hold them.
+std::optional<Directory> ReadDirectory(ByteSpan volume);
+
+struct DirectoryProblem {
+  int slot = 0;  // 0 for the volume entry
+  std::string name;  // the entry's name as stored
+  std::string message;
+  bool disqualifying = false;  // a directory with such a problem is not taken as one when judging order
+};
+
+// Every problem in the directory of a volume of `volumeBlocks` blocks, in slot order.
+std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int volumeBlocks);
+
+// How much of a directory must be sound for it to count as one: all of it, or, to find the
+// directory that a check then takes apart, only the volume entry.
+enum class Strictness { WholeDirectory, VolumeEntry };
+
+// Empty when the directory is a plausible p-System directory for a volume of `volumeBlocks` blocks,
+// otherwise the first reason it is not.
+std::string JudgeDirectory(const Directory& directory, int volumeBlocks,
+                           Strictness strictness = Strictness::WholeDirectory);
+
+struct FreeGap {
+  int firstBlock = 0;
+  int nextBlock = 0;
+};
+// The gaps between files, and after the last one, that lie inside the volume.
+std::vector<FreeGap> FreeGaps(const Directory& directory, int volumeBlocks);
+int FreeBlocks(const Directory& directory, int volumeBlocks);
+
+// The entry whose name equals `name` exactly, else the only one equal ignoring letter case.
+const DirectoryEntry* FindEntry(const Directory& directory, const std::string& name);
+
+// The file's bytes: its blocks up to its length, clipped to the volume.
+ByteSpan FileBytes(ByteSpan volume, const DirectoryEntry& entry);
+
+}  // namespace volume

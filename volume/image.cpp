@@ -1,0 +1,53 @@
+// Recognising an image file by its size or its 2IMG header.
+#include "volume/image.h"
+
+namespace volume {
+
+namespace {
+
+std::uint32_t Get32(ByteSpan bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+ImageOpening Refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+
+ImageOpening OpenTwoImg(ByteSpan file) {
+  if (file.size() < TwoImgHeaderBytes) return Refuse("2IMG header cut short");
+  const std::uint32_t format = Get32(file, 0x0C);
+  const std::uint32_t blocks = Get32(file, 0x14);
+  const std::uint32_t offset = Get32(file, 0x18);
+  std::uint32_t length = Get32(file, 0x1C);
+  if (format == 2) return Refuse("nibble images are not supported (2IMG format 2)");
+  if (format > 2) return Refuse("unknown 2IMG format " + std::to_string(format));
+  // Some writers leave the length at zero for block-order images and give only the block count.
+  if (length == 0 && format == 1) length = blocks * static_cast<std::uint32_t>(BlockBytes);
+  if (offset < TwoImgHeaderBytes || offset > file.size() || length > file.size() - offset) {
+    return Refuse("2IMG data (offset " + std::to_string(offset) + ", length " + std::to_string(length) +
+                  ") lies outside the file of " + std::to_string(file.size()) + " bytes");
+  }
+  ImageLayout layout{ImageFormat::TwoImg, offset, length, format == 0 ? SectorOrder::Dos : SectorOrder::Block};
+  if (format == 0 && length != FloppyBytes) {
+    return Refuse("2IMG in DOS order holds " + std::to_string(length) + " bytes, not " + std::to_string(FloppyBytes));
+  }
+  if (length == 0 || length % BlockBytes != 0) {
+    return Refuse("2IMG data length " + std::to_string(length) + " is not a whole number of blocks");
+  }
+  return {layout, {}};
+}
+
+}  // namespace
+
+ImageOpening OpenImage(ByteSpan file) {
+  if (file.size() >= 4 && file[0] == '2' && file[1] == 'I' && file[2] == 'M' && file[3] == 'G') return OpenTwoImg(file);
+  if (file.size() == FloppyBytes || file.size() == LargeVolumeBytes) {
+    return {ImageLayout{ImageFormat::Raw, 0, file.size(), std::nullopt}, {}};
+  }
+  return Refuse("not a disk image: " + std::to_string(file.size()) + " bytes (a floppy holds " +
+                std::to_string(FloppyBytes) + ", an 800 KB volume " + std::to_string(LargeVolumeBytes) +
+                ", or a 2IMG header)");
+}
+
+std::string OrderName(SectorOrder order) { return order == SectorOrder::Dos ? "DOS order" : "block order"; }
+
+}  // namespace volume

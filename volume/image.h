@@ -1,0 +1,50 @@
+// Disk image files as they arrive: raw 140 KB floppies, 800 KB block-order volumes and 2IMG
+// wrappers; where the disk's bytes sit in the file and which sector order its header declares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace volume {
+
+using ByteSpan = std::span<const std::uint8_t>;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t BlockBytes = 512;
+constexpr std::size_t FloppyBytes = 143360;        // 35 tracks x 16 sectors x 256 bytes = 280 blocks
+constexpr std::size_t LargeVolumeBytes = 819200;   // 1,600 blocks
+constexpr std::size_t TwoImgHeaderBytes = 64;
+
+enum class SectorOrder { Dos, Block };
+
+enum class ImageFormat { Raw, TwoImg };
+
+// Where the disk sits inside the file.
+struct ImageLayout {
+  ImageFormat format = ImageFormat::Raw;
+  std::size_t dataOffset = 0;
+  std::size_t dataLength = 0;
+  std::optional<SectorOrder> declaredOrder;  // a 2IMG header's format field; raw files declare nothing
+};
+
+struct ImageOpening {
+  std::optional<ImageLayout> layout;
+  std::string error;  // why the file is not a disk image we read, when layout is empty
+};
+
+// Judges the file's bytes by size and, for a 2IMG, by its header; never reads past the span.
+ImageOpening OpenImage(ByteSpan file);
+
+// The disk's own bytes inside the file.
+inline ByteSpan DiskData(ByteSpan file, const ImageLayout& layout) {
+  return file.subspan(layout.dataOffset, layout.dataLength);
+}
+
+// "DOS order" / "block order".
+std::string OrderName(SectorOrder order);
+
+}  // namespace volume

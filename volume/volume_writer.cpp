@@ -1,0 +1,428 @@
+// Volume changes over the raw 26-byte directory records, so that what a change does not touch
+// keeps every byte it had (Filer flags, fields we do not interpret).
+#include "volume/volume_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <set>
+
+#include "volume/text_file.h"
+
+namespace volume {
+
+namespace {
+
+constexpr std::uint8_t Nul = 0x00;
+constexpr std::uint8_t Dle = 0x10;
+constexpr std::uint8_t Cr = 0x0D;
+constexpr std::uint8_t Lf = 0x0A;
+constexpr std::size_t PageRoom = TextPageBytes - 1;  // a page ends in at least one NUL
+constexpr int MaxIndentCode = 255 - 32;
+
+using Record = std::array<std::uint8_t, DirectoryEntryBytes>;
+
+int Get16(const std::uint8_t* at) { return at[0] | at[1] << 8; }
+void Put16(std::uint8_t* at, int value) {
+  at[0] = static_cast<std::uint8_t>(value & 0xFF);
+  at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+int First(const Record& record) { return Get16(&record[0]); }
+int Next(const Record& record) { return Get16(&record[2]); }
+std::string NameOf(const Record& record) {
+  const int length = std::min<int>(record[6], MaxFileNameLength);
+  return std::string(record.begin() + 7, record.begin() + 7 + length);
+}
+void SetName(Record& record, const std::string& name) {
+  std::fill(record.begin() + 6, record.begin() + 22, 0);
+  record[6] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), record.begin() + 7);
+}
+
+std::uint8_t* DirectoryArea(Bytes& volume) { return volume.data() + DirectoryFirstBlock * BlockBytes; }
+
+// The directory as records: the volume entry and the file entries its count covers.
+struct Records {
+  Record volumeEntry{};
+  std::vector<Record> files;
+};
+
+Records ReadRecords(const Bytes& volume) {
+  Records records;
+  const std::uint8_t* area = volume.data() + DirectoryFirstBlock * BlockBytes;
+  std::copy(area, area + DirectoryEntryBytes, records.volumeEntry.begin());
+  const int count = std::clamp(Get16(area + 16), 0, MaxFiles);
+  for (int slot = 1; slot <= count; ++slot) {
+    Record record{};
+    const std::uint8_t* at = area + static_cast<std::size_t>(slot) * DirectoryEntryBytes;
+    std::copy(at, at + DirectoryEntryBytes, record.begin());
+    records.files.push_back(record);
+  }
+  return records;
+}
+
+// Slots past the count are zeroed, so no removed entry lingers where a reader might find it.
+void WriteRecords(Bytes& volume, Records records) {
+  std::stable_sort(records.files.begin(), records.files.end(),
+                   [](const Record& a, const Record& b) { return First(a) < First(b); });
+  Put16(&records.volumeEntry[16], static_cast<int>(records.files.size()));
+  std::uint8_t* area = DirectoryArea(volume);
+  std::fill(area, area + (MaxFiles + 1) * DirectoryEntryBytes, 0);
+  std::copy(records.volumeEntry.begin(), records.volumeEntry.end(), area);
+  for (std::size_t i = 0; i < records.files.size(); ++i) {
+    std::copy(records.files[i].begin(), records.files[i].end(), area + (i + 1) * DirectoryEntryBytes);
+  }
+}
+
+int VolumeBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
+
+// The index of the record named `name` exactly, else of the only one equal ignoring case; -1.
+int FindRecord(const Records& records, const std::string& name) {
+  Directory directory;
+  for (std::size_t i = 0; i < records.files.size(); ++i) {
+    DirectoryEntry entry;
+    entry.slot = static_cast<int>(i);
+    entry.name = NameOf(records.files[i]);
+    directory.entries.push_back(entry);
+  }
+  const DirectoryEntry* found = FindEntry(directory, name);
+  return found == nullptr ? -1 : found->slot;
+}
+
+bool UsableVolume(const Bytes& volume, EditOutcome& outcome) {
+  if (volume.size() < DirectoryEndBlock * BlockBytes || volume.size() % BlockBytes != 0) {
+    outcome = {EditFailure::BadDirectory, "not a volume of whole blocks with a directory"};
+    return false;
+  }
+  return true;
+}
+
+EditOutcome Fail(EditFailure failure, std::string message) { return {failure, std::move(message)}; }
+
+std::string NameProblem(std::string_view name, int maxLength, const char* what) {
+  if (name.empty() || name.size() > static_cast<std::size_t>(maxLength)) {
+    return std::string(what) + " must be 1 to " + std::to_string(maxLength) + " characters long: \"" +
+           std::string(name) + "\" has " + std::to_string(name.size());
+  }
+  for (const char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code >= 0x7F) return std::string(what) + " holds a control character or a non-ASCII byte";
+    if (c == ' ') return std::string(what) + " holds a space";
+    if (std::string_view("$=?,[]:#").find(c) != std::string_view::npos) {
+      return std::string(what) + " holds '" + c + "' (none of $ = ? , [ ] : # may appear)";
+    }
+  }
+  return {};
+}
+
+bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Splits host text into lines at LF, CRLF or a lone CR; text after the last line end is a line.
+std::vector<std::string_view> HostLines(ByteSpan text) {
+  std::vector<std::string_view> lines;
+  const auto* chars = reinterpret_cast<const char*>(text.data());
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != Lf && text[at] != Cr) continue;
+    lines.emplace_back(chars + start, at - start);
+    if (text[at] == Cr && at + 1 < text.size() && text[at + 1] == Lf) ++at;
+    start = at + 1;
+  }
+  if (start < text.size()) lines.emplace_back(chars + start, text.size() - start);
+  return lines;
+}
+
+}  // namespace
+
+std::string VolumeFileName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+std::string FileNameProblem(std::string_view name) { return NameProblem(name, MaxFileNameLength, "a file name"); }
+std::string VolumeNameProblem(std::string_view name) { return NameProblem(name, MaxVolumeNameLength, "a volume name"); }
+
+std::string EncodeDate(const CivilDate& date, std::uint16_t& word) {
+  static constexpr int DaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool validDay = date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+                        date.day <= DaysIn[date.month - 1] + (date.month == 2 && LeapYear(date.year) ? 1 : 0);
+  if (!validDay) return "no such day";
+  if (date.year < 1940 || date.year > 2039) {
+    return "the p-System reads years 1940 to 2039 only, not " + std::to_string(date.year);
+  }
+  const int year = date.year % 100;
+  word = static_cast<std::uint16_t>(year << 9 | date.day << 4 | date.month);
+  return {};
+}
+
+bool ParseDate(std::string_view text, CivilDate& date) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int parts[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8};
+  const std::size_t lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    for (std::size_t i = 0; i < lengths[p]; ++i) {
+      const char c = text[starts[p] + i];
+      if (c < '0' || c > '9') return false;
+      parts[p] = parts[p] * 10 + (c - '0');
+    }
+  }
+  date = {parts[0], parts[1], parts[2]};
+  return true;
+}
+
+int KindFromWord(std::string_view word) {
+  if (word == "text") return TextKind;
+  if (word == "code") return CodeKind;
+  if (word == "data") return DataKind;
+  if (word == "untyped") return UntypedKind;
+  return -1;
+}
+
+int KindFromSuffix(std::string_view name) {
+  const std::string upper = VolumeFileName(name);
+  auto endsWith = [&](std::string_view suffix) {
+    return upper.size() > suffix.size() && upper.compare(upper.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  if (endsWith(".TEXT")) return TextKind;
+  if (endsWith(".CODE")) return CodeKind;
+  if (endsWith(".DATA")) return DataKind;
+  return -1;
+}
+
+bool LooksLikeText(ByteSpan bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
+    return (b >= 0x20 && b < 0x7F) || b == Lf || b == Cr || b == '\t' || b == '\f';
+  });
+}
+
+EncodedText EncodeText(ByteSpan hostText) {
+  EncodedText encoded;
+  encoded.bytes.assign(TextPageBytes, Nul);
+  Bytes page;
+  auto finishPage = [&] {
+    page.resize(TextPageBytes, Nul);
+    encoded.bytes.insert(encoded.bytes.end(), page.begin(), page.end());
+    page.clear();
+  };
+  const std::vector<std::string_view> lines = HostLines(hostText);
+  for (std::size_t number = 1; number <= lines.size(); ++number) {
+    const std::string_view line = lines[number - 1];
+    // NUL is page padding and DLE the indentation code to a reader: neither reads back as itself.
+    if (line.find('\0') != std::string_view::npos || line.find('\x10') != std::string_view::npos) {
+      return {{}, "line " + std::to_string(number) + " holds a NUL or DLE byte, which a TEXT file cannot keep"};
+    }
+    const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    Bytes bytes;
+    if (indent > 0) {
+      const std::size_t coded = std::min<std::size_t>(indent, MaxIndentCode);
+      bytes = {Dle, static_cast<std::uint8_t>(32 + coded)};
+      bytes.insert(bytes.end(), indent - coded, ' ');
+    }
+    bytes.insert(bytes.end(), line.begin() + static_cast<std::ptrdiff_t>(indent), line.end());
+    bytes.push_back(Cr);
+    if (bytes.size() > PageRoom) {
+      return {{}, "line " + std::to_string(number) + " is longer than a page (" + std::to_string(bytes.size()) +
+                      " bytes stored, at most " + std::to_string(PageRoom) + ")"};
+    }
+    if (page.size() + bytes.size() > PageRoom) finishPage();
+    page.insert(page.end(), bytes.begin(), bytes.end());
+  }
+  // Even an empty file has one page after its header, as the Editor leaves it.
+  if (!page.empty() || encoded.bytes.size() == TextPageBytes) finishPage();
+  return encoded;
+}
+
+std::string NormalizedText(ByteSpan hostText) {
+  std::string text;
+  for (const std::string_view line : HostLines(hostText)) {
+    text.append(line);
+    text += '\n';
+  }
+  return text;
+}
+
+EditOutcome NewVolume(std::string_view name, int blocks, std::uint16_t date, Bytes& volume) {
+  const std::string stored = VolumeFileName(name);
+  if (std::string why = VolumeNameProblem(stored); !why.empty()) return Fail(EditFailure::BadName, why);
+  if (blocks != FloppyBlocks && blocks != LargeVolumeBlocks) {
+    return Fail(EditFailure::BadFile, "a volume has 280 or 1600 blocks, not " + std::to_string(blocks));
+  }
+  Bytes made(static_cast<std::size_t>(blocks) * BlockBytes, 0);
+  std::uint8_t* entry = DirectoryArea(made);
+  Put16(entry + 2, DirectoryEndBlock);
+  entry[6] = static_cast<std::uint8_t>(stored.size());
+  std::copy(stored.begin(), stored.end(), entry + 7);
+  Put16(entry + 14, blocks);
+  Put16(entry + 20, date);
+  volume = std::move(made);
+  return {};
+}
+
+EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, bool replace) {
+  EditOutcome outcome;
+  if (!UsableVolume(volume, outcome)) return outcome;
+  const std::string name = VolumeFileName(file.name);
+  if (std::string why = FileNameProblem(name); !why.empty()) return Fail(EditFailure::BadName, why);
+  if (file.contents.empty()) {
+    return Fail(EditFailure::BadFile, name + " is empty: a p-System file holds at least one byte (a TEXT file, one page)");
+  }
+  Records records = ReadRecords(volume);
+  if (const int existing = FindRecord(records, name); existing >= 0) {
+    if (!replace) return Fail(EditFailure::NameTaken, name + " is already on the volume (--force replaces it)");
+    records.files.erase(records.files.begin() + existing);
+  }
+  if (records.files.size() >= static_cast<std::size_t>(MaxFiles)) {
+    return Fail(EditFailure::DirectoryFull, "the directory is full (77 files)");
+  }
+  Bytes changed = volume;
+  WriteRecords(changed, records);
+  const int blocks = VolumeBlocks(changed);
+  const int needed = static_cast<int>((file.contents.size() + BlockBytes - 1) / BlockBytes);
+  const std::vector<FreeGap> gaps = FreeGaps(*ReadDirectory(changed), blocks);
+  const FreeGap* chosen = nullptr;
+  int largest = 0;
+  for (const FreeGap& gap : gaps) {
+    const int size = gap.nextBlock - gap.firstBlock;
+    if (size > largest) {
+      largest = size;
+      if (placement == Placement::BestFit) chosen = &gap;
+    }
+    if (placement == Placement::FirstFit && chosen == nullptr && size >= needed) chosen = &gap;
+  }
+  if (chosen == nullptr || chosen->nextBlock - chosen->firstBlock < needed) {
+    return Fail(EditFailure::NoRoom, name + " needs " + std::to_string(needed) + " blocks; the largest gap is " +
+                                         std::to_string(largest) + " blocks");
+  }
+  // The last block's tail is zeroed: nothing of what the blocks held before is left behind.
+  const std::size_t start = static_cast<std::size_t>(chosen->firstBlock) * BlockBytes;
+  std::fill(changed.begin() + static_cast<std::ptrdiff_t>(start),
+            changed.begin() + static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(needed) * BlockBytes), 0);
+  std::copy(file.contents.begin(), file.contents.end(), changed.begin() + static_cast<std::ptrdiff_t>(start));
+  Record record{};
+  Put16(&record[0], chosen->firstBlock);
+  Put16(&record[2], chosen->firstBlock + needed);
+  Put16(&record[4], file.kind);
+  SetName(record, name);
+  Put16(&record[22], static_cast<int>(file.contents.size() - static_cast<std::size_t>(needed - 1) * BlockBytes));
+  Put16(&record[24], file.date);
+  records.files.push_back(record);
+  WriteRecords(changed, records);
+  volume = std::move(changed);
+  return {};
+}
+
+EditOutcome RemoveFile(Bytes& volume, std::string_view name) {
+  EditOutcome outcome;
+  if (!UsableVolume(volume, outcome)) return outcome;
+  Records records = ReadRecords(volume);
+  const int index = FindRecord(records, std::string(name));
+  if (index < 0) return Fail(EditFailure::NotFound, "no file " + std::string(name) + " on the volume");
+  records.files.erase(records.files.begin() + index);
+  WriteRecords(volume, records);
+  return {};
+}
+
+EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view newName) {
+  EditOutcome outcome;
+  if (!UsableVolume(volume, outcome)) return outcome;
+  const std::string stored = VolumeFileName(newName);
+  if (std::string why = FileNameProblem(stored); !why.empty()) return Fail(EditFailure::BadName, why);
+  Records records = ReadRecords(volume);
+  const int index = FindRecord(records, std::string(oldName));
+  if (index < 0) return Fail(EditFailure::NotFound, "no file " + std::string(oldName) + " on the volume");
+  const int taken = FindRecord(records, stored);
+  if (taken >= 0 && taken != index) return Fail(EditFailure::NameTaken, stored + " is already on the volume");
+  SetName(records.files[static_cast<std::size_t>(index)], stored);
+  WriteRecords(volume, records);
+  return {};
+}
+
+EditOutcome Crunch(Bytes& volume) {
+  EditOutcome outcome;
+  if (!UsableVolume(volume, outcome)) return outcome;
+  Records records = ReadRecords(volume);
+  std::stable_sort(records.files.begin(), records.files.end(),
+                   [](const Record& a, const Record& b) { return First(a) < First(b); });
+  const int blocks = VolumeBlocks(volume);
+  int previousNext = DirectoryEndBlock;
+  for (const Record& record : records.files) {
+    if (First(record) < previousNext || Next(record) <= First(record) || Next(record) > blocks) {
+      return Fail(EditFailure::BadDirectory, NameOf(record) + " lies outside the volume or over another file");
+    }
+    previousNext = Next(record);
+  }
+  Bytes changed = volume;
+  int to = DirectoryEndBlock;
+  for (Record& record : records.files) {
+    const int length = Next(record) - First(record);
+    if (First(record) != to) {
+      // Files only move down, so the copy never reads a block it has already overwritten.
+      std::copy(changed.begin() + static_cast<std::ptrdiff_t>(First(record) * BlockBytes),
+                changed.begin() + static_cast<std::ptrdiff_t>(Next(record) * BlockBytes),
+                changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes));
+      Put16(&record[0], to);
+      Put16(&record[2], to + length);
+    }
+    to += length;
+  }
+  std::fill(changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes), changed.end(), 0);
+  WriteRecords(changed, records);
+  volume = std::move(changed);
+  return {};
+}
+
+StoredFiles ReadStoredFiles(ByteSpan volume) {
+  StoredFiles files;
+  const std::optional<Directory> directory = ReadDirectory(volume);
+  if (!directory) return files;
+  const std::uint8_t* area = volume.data() + DirectoryFirstBlock * BlockBytes;
+  for (const DirectoryEntry& entry : directory->entries) {
+    StoredFile file;
+    file.kindWord = Get16(area + static_cast<std::size_t>(entry.slot) * DirectoryEntryBytes + 4);
+    file.date = entry.dateWord;
+    const ByteSpan bytes = FileBytes(volume, entry);
+    file.bytes.assign(bytes.begin(), bytes.end());
+    files.emplace(entry.name, std::move(file));
+  }
+  return files;
+}
+
+std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected) {
+  std::vector<std::string> problems;
+  const int blocks = static_cast<int>(after.size() / BlockBytes);
+  const std::optional<Directory> afterDirectory = ReadDirectory(after);
+  if (!afterDirectory) return {"the changed volume has no directory"};
+  std::multiset<std::string> known;
+  if (const std::optional<Directory> beforeDirectory = ReadDirectory(before)) {
+    for (const DirectoryProblem& problem : CheckDirectory(*beforeDirectory, blocks)) {
+      known.insert(problem.name + ": " + problem.message);
+    }
+  }
+  for (const DirectoryProblem& problem : CheckDirectory(*afterDirectory, blocks)) {
+    const std::string line = problem.name + ": " + problem.message;
+    if (auto it = known.find(line); it != known.end()) {
+      known.erase(it);
+    } else {
+      problems.push_back(line);
+    }
+  }
+  const StoredFiles actual = ReadStoredFiles(after);
+  if (actual.size() != afterDirectory->entries.size()) problems.push_back("two files share a name");
+  for (const auto& [name, file] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) {
+      problems.push_back(name + " is missing");
+    } else if (!(found->second == file)) {
+      problems.push_back(name + " does not read back as written");
+    }
+  }
+  for (const auto& entry : actual) {
+    if (expected.count(entry.first) == 0) problems.push_back(entry.first + " should not be there");
+  }
+  return problems;
+}
+
+}  // namespace volume

@@ -1,0 +1,98 @@
+// Changing a block-order p-System volume in memory: a new volume, putting, removing, renaming and
+// crunching files, with names, dates and TEXT pages made as the p-System makes them. Every change
+// is all or nothing: on failure the volume is left as it was.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "volume/directory.h"
+#include "volume/image.h"
+
+namespace volume {
+
+constexpr int FloppyBlocks = 280;
+constexpr int LargeVolumeBlocks = 1600;
+constexpr int UntypedKind = 0;
+constexpr int CodeKind = 2;
+constexpr int DataKind = 5;
+
+// A file name as the volume stores it: upper-cased.
+std::string VolumeFileName(std::string_view name);
+// Why a name cannot be stored (1 to 15 characters for a file, 1 to 7 for a volume; none of
+// $ = ? , [ ] : # and no spaces, control characters or bytes above 0x7E), or "".
+std::string FileNameProblem(std::string_view name);
+std::string VolumeNameProblem(std::string_view name);
+
+struct CivilDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+// The date word the p-System reads back as this date: years 2000-2039 as 0-39 and 1940-1999 as
+// 40-99. Returns why the date cannot be written, or "".
+std::string EncodeDate(const CivilDate& date, std::uint16_t& word);
+// "YYYY-MM-DD"; false for any other text.
+bool ParseDate(std::string_view text, CivilDate& date);
+
+// Kind words of the command line and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
+int KindFromWord(std::string_view word);
+int KindFromSuffix(std::string_view name);
+// Printable ASCII lines (tabs and form feeds allowed) and nothing else.
+bool LooksLikeText(ByteSpan bytes);
+
+// Host text as a TEXT file: a 1,024-byte header page of zeros, then 1,024-byte pages of lines that
+// never cross a page and leave at least one NUL at its end; leading spaces as DLE and 32 + n; LF,
+// CRLF and a lone CR end a line, written as CR. `error` names the first line that cannot be stored.
+struct EncodedText {
+  Bytes bytes;
+  std::string error;
+};
+EncodedText EncodeText(ByteSpan hostText);
+// The lines of host text as DecodeText gives them back: every line ended by LF.
+std::string NormalizedText(ByteSpan hostText);
+
+enum class EditFailure { None, BadName, BadFile, NameTaken, NotFound, NoRoom, DirectoryFull, BadDirectory };
+
+struct EditOutcome {
+  EditFailure failure = EditFailure::None;
+  std::string message;
+  bool Ok() const { return failure == EditFailure::None; }
+};
+
+// An empty volume: boot blocks 0-1 zero, directory in blocks 2-5.
+EditOutcome NewVolume(std::string_view name, int blocks, std::uint16_t date, Bytes& volume);
+
+struct NewFile {
+  std::string name;  // as given; upper-cased when stored
+  int kind = DataKind;
+  Bytes contents;  // as stored on the volume (a TEXT file already encoded)
+  std::uint16_t date = 0;
+};
+enum class Placement { FirstFit, BestFit };
+// Puts the file into the first gap that holds it (the largest gap with BestFit); an existing
+// name is refused unless `replace`, which removes the old file first.
+EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, bool replace);
+EditOutcome RemoveFile(Bytes& volume, std::string_view name);
+EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view newName);
+// Moves the files down, in their order, to close every gap; the space freed at the end is zeroed.
+EditOutcome Crunch(Bytes& volume);
+
+// What a reader sees of one file: its directory fields and its bytes.
+struct StoredFile {
+  int kindWord = 0;  // the whole word, Filer flag included
+  std::uint16_t date = 0;
+  Bytes bytes;
+  bool operator==(const StoredFile&) const = default;
+};
+using StoredFiles = std::map<std::string, StoredFile>;
+StoredFiles ReadStoredFiles(ByteSpan volume);
+
+// Why a changed volume cannot be written: every check problem that `before` did not have, every
+// file of `expected` missing or different, and every file not expected. Empty when all is well.
+std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected);
+
+}  // namespace volume
