@@ -11,9 +11,9 @@
 #include <ostream>
 #include <streambuf>
 
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 #include "cli/commands.h"
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 
 extern char** environ;
 
@@ -69,7 +69,8 @@ void BM_ConvertFolderFloor(benchmark::State& state) {
   const Batch& batch = TheBatch();
   for (auto _ : state) {
     for (int i = 0; i < ImageCount; ++i) {
-      if (!FloorCopy(batch.images[static_cast<std::size_t>(i)], batch.outputs + "/floor" + std::to_string(i) + ".vol")) {
+      if (!FloorCopy(batch.images[static_cast<std::size_t>(i)],
+                     batch.outputs + "/floor" + std::to_string(i) + ".vol")) {
         state.SkipWithError("floor copy failed");
         return;
       }
@@ -123,6 +124,6 @@ BENCHMARK(BM_InfoProcess)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunAndReportRatios(argc, argv,
-                                   {{"BM_ConvertFolder", "BM_ConvertFolderFloor", 1.2}, {"BM_InfoProcess", "BM_CatImage", 2.0}});
+  return bench::RunAndReportRatios(
+      argc, argv, {{"BM_ConvertFolder", "BM_ConvertFolderFloor", 1.2}, {"BM_InfoProcess", "BM_CatImage", 2.0}});
 }

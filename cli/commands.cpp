@@ -47,9 +47,7 @@ const char* const ProgramHelp =
 
 const OptionSpec HelpOption{"help", 'h', false};
 
-std::string Plural(int count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
+std::string Plural(int count, const char* word) { return std::to_string(count) + " " + word + (count == 1 ? "" : "s"); }
 
 // A volume file's name for messages: bytes that are no text are shown as codes.
 std::string Printable(const std::string& name) {
@@ -142,14 +140,16 @@ int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ost
         << ",\"date\":" << JsonString(volume::FormatDate(directory.date)) << ",\"entries\":[";
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
       const volume::DirectoryEntry& e = directory.entries[i];
-      out << (i ? "," : "") << "{\"name\":" << JsonString(e.name, true) << ",\"kind\":" << JsonString(volume::KindName(e.kind))
-          << ",\"first_block\":" << e.firstBlock << ",\"next_block\":" << e.nextBlock
-          << ",\"blocks\":" << std::max(0, e.nextBlock - e.firstBlock) << ",\"bytes\":" << e.Length()
-          << ",\"last_block_bytes\":" << e.lastBlockBytes << ",\"date\":" << JsonString(volume::FormatDate(e.date)) << "}";
+      out << (i ? "," : "") << "{\"name\":" << JsonString(e.name, true)
+          << ",\"kind\":" << JsonString(volume::KindName(e.kind)) << ",\"first_block\":" << e.firstBlock
+          << ",\"next_block\":" << e.nextBlock << ",\"blocks\":" << std::max(0, e.nextBlock - e.firstBlock)
+          << ",\"bytes\":" << e.Length() << ",\"last_block_bytes\":" << e.lastBlockBytes
+          << ",\"date\":" << JsonString(volume::FormatDate(e.date)) << "}";
     }
     out << "],\"free\":[";
     for (std::size_t i = 0; i < gaps.size(); ++i) {
-      out << (i ? "," : "") << "{\"first_block\":" << gaps[i].firstBlock << ",\"next_block\":" << gaps[i].nextBlock << "}";
+      out << (i ? "," : "") << "{\"first_block\":" << gaps[i].firstBlock << ",\"next_block\":" << gaps[i].nextBlock
+          << "}";
     }
     out << "]}\n";
     return Done;
@@ -166,15 +166,16 @@ int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   std::vector<Row> rows;
   for (const volume::DirectoryEntry& e : directory.entries) {
     std::vector<std::string> cells = {Printable(e.name), volume::KindName(e.kind),
-                                      std::to_string(std::max(0, e.nextBlock - e.firstBlock)), std::to_string(e.Length()),
-                                      volume::FormatDate(e.date)};
+                                      std::to_string(std::max(0, e.nextBlock - e.firstBlock)),
+                                      std::to_string(e.Length()), volume::FormatDate(e.date)};
     if (long_) cells.insert(cells.begin(), {std::to_string(e.firstBlock), std::to_string(e.nextBlock)});
     rows.push_back({e.firstBlock, cells});
   }
   if (long_) {
     for (const volume::FreeGap& gap : gaps) {
-      rows.push_back({gap.firstBlock, {std::to_string(gap.firstBlock), std::to_string(gap.nextBlock), "<free>", "",
-                                       std::to_string(gap.nextBlock - gap.firstBlock), "", ""}});
+      rows.push_back({gap.firstBlock,
+                      {std::to_string(gap.firstBlock), std::to_string(gap.nextBlock), "<free>", "",
+                       std::to_string(gap.nextBlock - gap.firstBlock), "", ""}});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.first < b.first; });
   }
@@ -204,7 +205,8 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
   static const std::string Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string blocks(static_cast<std::size_t>(image.blocks), '.');
-  for (int b = 0; b < std::min(image.blocks, volume::DirectoryEndBlock); ++b) blocks[static_cast<std::size_t>(b)] = b < 2 ? '#' : '=';
+  for (int b = 0; b < std::min(image.blocks, volume::DirectoryEndBlock); ++b)
+    blocks[static_cast<std::size_t>(b)] = b < 2 ? '#' : '=';
   std::vector<std::vector<std::string>> legend;
   for (std::size_t i = 0; i < image.directory->entries.size(); ++i) {
     const volume::DirectoryEntry& e = image.directory->entries[i];
@@ -287,8 +289,10 @@ const char* const CatHelp =
 void ReportOddities(const volume::DecodedText& decoded, const std::string& name, Reporter& reporter) {
   if (decoded.oddities.empty()) return;
   char first[64];
-  std::snprintf(first, sizeof first, "first 0x%02X at offset %zu", decoded.oddities[0].byte, decoded.oddities[0].offset);
-  reporter.Err() << "trovik-cli: " << Printable(name) << ": " << Plural(static_cast<int>(decoded.oddities.size()), "byte")
+  std::snprintf(first, sizeof first, "first 0x%02X at offset %zu", decoded.oddities[0].byte,
+                decoded.oddities[0].offset);
+  reporter.Err() << "trovik-cli: " << Printable(name) << ": "
+                 << Plural(static_cast<int>(decoded.oddities.size()), "byte")
                  << (decoded.oddities.size() == 1 ? " that is" : " that are") << " not plain text (" << first << ")\n";
 }
 
@@ -300,7 +304,8 @@ int RunCat(const std::vector<std::string>& arguments, std::ostream& out, std::os
   LoadedImage image;
   if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
   const volume::DirectoryEntry* entry = volume::FindEntry(*image.directory, parsed.operands[1]);
-  if (entry == nullptr) return reporter.Fail(UsageOrIoError, parsed.operands[0], "no file " + parsed.operands[1] + " on the volume");
+  if (entry == nullptr)
+    return reporter.Fail(UsageOrIoError, parsed.operands[0], "no file " + parsed.operands[1] + " on the volume");
   const volume::ByteSpan bytes = volume::FileBytes(image.volume, *entry);
   if (entry->kind == volume::TextKind) {
     const volume::DecodedText decoded = volume::DecodeText(bytes);
@@ -324,7 +329,8 @@ const char* const BlockHelp =
 bool ParseBlockRange(const std::string& text, int& first, int& last) {
   const std::size_t dash = text.find('-');
   auto number = [](const std::string& digits, int& value) {
-    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
     value = std::stoi(digits);
     return true;
   };
@@ -349,14 +355,16 @@ int RunBlock(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
   const bool dosOrder = image.verdict.finding == volume::OrderFinding::Dos;
   for (int b = first; b <= last; ++b) {
-    const volume::ByteSpan block(image.volume.data() + static_cast<std::size_t>(b) * volume::BlockBytes, volume::BlockBytes);
+    const volume::ByteSpan block(image.volume.data() + static_cast<std::size_t>(b) * volume::BlockBytes,
+                                 volume::BlockBytes);
     if (parsed.Has("hex")) {
       for (std::size_t row = 0; row < volume::BlockBytes; row += 16) {
         char line[96];
         int at = std::snprintf(line, sizeof line, "%08zX ", static_cast<std::size_t>(b) * volume::BlockBytes + row);
         std::string text;
         for (std::size_t i = 0; i < 16; ++i) {
-          at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), i == 8 ? "  %02X" : " %02X", block[row + i]);
+          at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), i == 8 ? "  %02X" : " %02X",
+                              block[row + i]);
           const std::uint8_t c = block[row + i];
           text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
         }
@@ -385,7 +393,8 @@ int Reporter::Fail(int code, const std::string& subject, const std::string& mess
 }
 
 std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionSpec> specs,
-                               const std::string& help, ParsedArguments& parsed, std::ostream& out, Reporter& reporter) {
+                               const std::string& help, ParsedArguments& parsed, std::ostream& out,
+                               Reporter& reporter) {
   specs.push_back(HelpOption);
   parsed = ParseArguments(arguments, specs);
   if (parsed.Has("help")) {
@@ -424,8 +433,8 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   }
   const volume::OrderFinding finding = image.verdict.finding;
   if (finding == volume::OrderFinding::Dos || finding == volume::OrderFinding::Block) {
-    image.volume = volume::ToBlockOrder(disk, finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos
-                                                                                    : volume::SectorOrder::Block);
+    image.volume = volume::ToBlockOrder(
+        disk, finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos : volume::SectorOrder::Block);
     image.directory = volume::ReadDirectory(image.volume);
     // A 2IMG header can name an order in which no directory reads; such a volume has none.
     if (image.directory && !volume::JudgeDirectory(*image.directory, image.blocks, strictness).empty()) {
@@ -462,9 +471,9 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
 int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
   static const std::map<std::string, Command> commands = {
-      {"info", RunInfo}, {"convert", RunConvert}, {"ls", RunLs},   {"map", RunMap},
-      {"check", RunCheck}, {"cat", RunCat},       {"get", RunGet}, {"block", RunBlock},
-      {"new", RunNew},     {"put", RunPut},       {"rm", RunRm},   {"rename", RunRename}, {"crunch", RunCrunch},
+      {"info", RunInfo}, {"convert", RunConvert}, {"ls", RunLs},         {"map", RunMap}, {"check", RunCheck},
+      {"cat", RunCat},   {"get", RunGet},         {"block", RunBlock},   {"new", RunNew}, {"put", RunPut},
+      {"rm", RunRm},     {"rename", RunRename},   {"crunch", RunCrunch},
   };
   if (arguments.empty()) {
     err << ProgramHelp;

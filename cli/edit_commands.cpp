@@ -101,12 +101,14 @@ volume::Bytes ImageBytes(const LoadedImage& image, const volume::Bytes& changed)
 
 // What an edit does to the copy: returns the worst code of what it reported; `expected` is what
 // every file must read back as afterwards.
-using Edit = std::function<int(volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out)>;
+using Edit =
+    std::function<int(volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out)>;
 
 int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps,
                 const Edit& edit) {
   LoadedImage image;
-  if (const int code = LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry); code != Done) return code;
+  if (const int code = LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry); code != Done)
+    return code;
   if (host::IsReadOnly(path)) return reporter.Fail(Refused, path, "the image is read-only; nothing changed");
   const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
   if (!problems.empty() && !force) {
@@ -145,8 +147,8 @@ std::string Describe(const volume::Bytes& volume, const std::string& name) {
   const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
   if (entry == nullptr) return name;
   return entry->name + " (" + volume::KindName(entry->kind) + ", " + std::to_string(entry->Length()) + " bytes in " +
-         std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " + std::to_string(entry->firstBlock) +
-         ")";
+         std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " +
+         std::to_string(entry->firstBlock) + ")";
 }
 
 int PutFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps) {
@@ -158,7 +160,8 @@ int PutFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream& ou
   if (parsed.Has("as")) {
     forcedKind = volume::KindFromWord(parsed.Value("as", ""));
     if (forcedKind < 0) {
-      return reporter.Fail(UsageOrIoError, "usage", "--as takes text, code, data or untyped, not " + parsed.Value("as", ""));
+      return reporter.Fail(UsageOrIoError, "usage",
+                           "--as takes text, code, data or untyped, not " + parsed.Value("as", ""));
     }
   }
   std::uint16_t date = 0;
@@ -166,55 +169,58 @@ int PutFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream& ou
   const bool force = parsed.Has("force");
   const auto placement = parsed.Has("best-fit") ? volume::Placement::BestFit : volume::Placement::FirstFit;
   const std::vector<std::string> files(parsed.operands.begin() + 1, parsed.operands.end());
-  return ChangeImage(parsed.operands[0], force, reporter, out, steps,
-                     [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
-    int worst = Done;
-    for (const std::string& hostPath : files) {
-      volume::Bytes host;
-      std::string error;
-      if (!host::ReadWholeFile(hostPath, host, error)) {
-        worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, error));
-        continue;
-      }
-      volume::NewFile file;
-      file.name = volume::VolumeFileName(parsed.Value("name", NameForHostFile(hostPath)));
-      if (std::string why = volume::FileNameProblem(file.name); !why.empty()) {
-        worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, why + "; not put (--name gives another)"));
-        continue;
-      }
-      file.kind = forcedKind >= 0 ? forcedKind : volume::KindFromSuffix(file.name);
-      if (file.kind < 0) file.kind = volume::LooksLikeText(host) ? volume::TextKind : volume::DataKind;
-      file.date = date;
-      if (file.kind == volume::TextKind) {
-        volume::EncodedText text = volume::EncodeText(host);
-        if (!text.error.empty()) {
-          worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, text.error + "; not put"));
-          continue;
+  return ChangeImage(
+      parsed.operands[0], force, reporter, out, steps,
+      [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
+        int worst = Done;
+        for (const std::string& hostPath : files) {
+          volume::Bytes host;
+          std::string error;
+          if (!host::ReadWholeFile(hostPath, host, error)) {
+            worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, error));
+            continue;
+          }
+          volume::NewFile file;
+          file.name = volume::VolumeFileName(parsed.Value("name", NameForHostFile(hostPath)));
+          if (std::string why = volume::FileNameProblem(file.name); !why.empty()) {
+            worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, why + "; not put (--name gives another)"));
+            continue;
+          }
+          file.kind = forcedKind >= 0 ? forcedKind : volume::KindFromSuffix(file.name);
+          if (file.kind < 0) file.kind = volume::LooksLikeText(host) ? volume::TextKind : volume::DataKind;
+          file.date = date;
+          if (file.kind == volume::TextKind) {
+            volume::EncodedText text = volume::EncodeText(host);
+            if (!text.error.empty()) {
+              worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, text.error + "; not put"));
+              continue;
+            }
+            // The text must come back as the lines it came from, or it does not go on.
+            if (volume::DecodeText(text.bytes).text != volume::NormalizedText(host)) {
+              worst = std::max(
+                  worst, reporter.Fail(UsageOrIoError, hostPath, "the text does not read back as given; not put"));
+              continue;
+            }
+            file.contents = std::move(text.bytes);
+          } else {
+            file.contents = std::move(host);
+          }
+          const volume::EditOutcome outcome = volume::PutFile(volume, file, placement, force);
+          if (!outcome.Ok()) {
+            worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), hostPath, outcome.message));
+            continue;
+          }
+          if (const auto old =
+                  std::find_if(expected.begin(), expected.end(),
+                               [&](const auto& entry) { return volume::VolumeFileName(entry.first) == file.name; });
+              old != expected.end()) {
+            expected.erase(old);
+          }
+          expected[file.name] = {file.kind, file.date, file.contents};
+          out << hostPath << " -> " << Describe(volume, file.name) << "\n";
         }
-        // The text must come back as the lines it came from, or it does not go on.
-        if (volume::DecodeText(text.bytes).text != volume::NormalizedText(host)) {
-          worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, "the text does not read back as given; not put"));
-          continue;
-        }
-        file.contents = std::move(text.bytes);
-      } else {
-        file.contents = std::move(host);
-      }
-      const volume::EditOutcome outcome = volume::PutFile(volume, file, placement, force);
-      if (!outcome.Ok()) {
-        worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), hostPath, outcome.message));
-        continue;
-      }
-      if (const auto old = std::find_if(expected.begin(), expected.end(),
-                                        [&](const auto& entry) { return volume::VolumeFileName(entry.first) == file.name; });
-          old != expected.end()) {
-        expected.erase(old);
-      }
-      expected[file.name] = {file.kind, file.date, file.contents};
-      out << hostPath << " -> " << Describe(volume, file.name) << "\n";
-    }
-    return worst;
-  });
+        return worst;
+      });
 }
 
 // The names of the files the patterns match; each pattern that matches none is reported.
@@ -246,18 +252,18 @@ int RemoveFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream&
   const std::vector<std::string> patterns(parsed.operands.begin() + 1, parsed.operands.end());
   return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
                      [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
-    int worst = Done;
-    for (const std::string& name : MatchingNames(volume, patterns, reporter, path, worst)) {
-      const volume::EditOutcome outcome = volume::RemoveFile(volume, name);
-      if (!outcome.Ok()) {
-        worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), path, outcome.message));
-        continue;
-      }
-      expected.erase(name);
-      out << "removed " << name << "\n";
-    }
-    return worst;
-  });
+                       int worst = Done;
+                       for (const std::string& name : MatchingNames(volume, patterns, reporter, path, worst)) {
+                         const volume::EditOutcome outcome = volume::RemoveFile(volume, name);
+                         if (!outcome.Ok()) {
+                           worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), path, outcome.message));
+                           continue;
+                         }
+                         expected.erase(name);
+                         out << "removed " << name << "\n";
+                       }
+                       return worst;
+                     });
 }
 
 int RenameOne(const ParsedArguments& parsed, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps) {
@@ -269,21 +275,23 @@ int RenameOne(const ParsedArguments& parsed, Reporter& reporter, std::ostream& o
   }
   return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
                      [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
-    int worst = Done;
-    const std::vector<std::string> names = MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);
-    if (names.size() > 1) {
-      return reporter.Fail(UsageOrIoError, path, parsed.operands[1] + " matches " + std::to_string(names.size()) +
-                                                     " files; rename takes one");
-    }
-    if (names.empty()) return worst;
-    const volume::EditOutcome outcome = volume::RenameFile(volume, names[0], newName);
-    if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
-    const volume::StoredFile file = expected.at(names[0]);
-    expected.erase(names[0]);
-    expected[newName] = file;
-    out << names[0] << " -> " << newName << "\n";
-    return worst;
-  });
+                       int worst = Done;
+                       const std::vector<std::string> names =
+                           MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);
+                       if (names.size() > 1) {
+                         return reporter.Fail(UsageOrIoError, path,
+                                              parsed.operands[1] + " matches " + std::to_string(names.size()) +
+                                                  " files; rename takes one");
+                       }
+                       if (names.empty()) return worst;
+                       const volume::EditOutcome outcome = volume::RenameFile(volume, names[0], newName);
+                       if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+                       const volume::StoredFile file = expected.at(names[0]);
+                       expected.erase(names[0]);
+                       expected[newName] = file;
+                       out << names[0] << " -> " << newName << "\n";
+                       return worst;
+                     });
 }
 
 int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps) {
@@ -291,17 +299,18 @@ int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream
   const std::string& path = parsed.operands[0];
   return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
                      [&](volume::Bytes& volume, volume::StoredFiles&, Reporter& reporter, std::ostream& out) {
-    const volume::Directory before = *volume::ReadDirectory(volume);
-    const volume::EditOutcome outcome = volume::Crunch(volume);
-    if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
-    const volume::Directory after = *volume::ReadDirectory(volume);
-    int moved = 0;
-    for (std::size_t i = 0; i < after.entries.size(); ++i) moved += after.entries[i].firstBlock != before.entries[i].firstBlock;
-    const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
-    out << moved << (moved == 1 ? " file" : " files") << " moved; " << volume::FreeBlocks(after, blocks)
-        << " blocks free in one gap\n";
-    return static_cast<int>(Done);
-  });
+                       const volume::Directory before = *volume::ReadDirectory(volume);
+                       const volume::EditOutcome outcome = volume::Crunch(volume);
+                       if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+                       const volume::Directory after = *volume::ReadDirectory(volume);
+                       int moved = 0;
+                       for (std::size_t i = 0; i < after.entries.size(); ++i)
+                         moved += after.entries[i].firstBlock != before.entries[i].firstBlock;
+                       const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
+                       out << moved << (moved == 1 ? " file" : " files") << " moved; "
+                           << volume::FreeBlocks(after, blocks) << " blocks free in one gap\n";
+                       return static_cast<int>(Done);
+                     });
 }
 
 }  // namespace
@@ -330,7 +339,8 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
   std::uint16_t date = 0;
   if (const int code = DateWord(parsed, reporter, date); code != Done) return code;
   volume::Bytes made;
-  if (const volume::EditOutcome outcome = volume::NewVolume(parsed.Value("name", ""), blocks, date, made); !outcome.Ok()) {
+  if (const volume::EditOutcome outcome = volume::NewVolume(parsed.Value("name", ""), blocks, date, made);
+      !outcome.Ok()) {
     return reporter.Fail(UsageOrIoError, parsed.Value("name", ""), outcome.message);
   }
   if (!volume::CheckDirectory(*volume::ReadDirectory(made), blocks).empty()) {
@@ -340,7 +350,8 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
   std::string error;
   switch (host::WriteFileSafely(path, image, parsed.Has("force"), error)) {
     case host::WriteOutcome::Written: break;
-    case host::WriteOutcome::Exists: return reporter.Fail(Refused, path, "exists; nothing written (--force replaces it)");
+    case host::WriteOutcome::Exists:
+      return reporter.Fail(Refused, path, "exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, path, "cannot write: " + error);
   }
   out << path << ": volume " << volume::VolumeFileName(parsed.Value("name", "")) << ", " << blocks << " blocks, "
@@ -348,8 +359,8 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
   return Done;
 }
 
-int RunEdit(const std::string& command, const std::vector<std::string>& arguments, std::ostream& out,
-            std::ostream& err, host::ReplaceSteps& steps) {
+int RunEdit(const std::string& command, const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+            host::ReplaceSteps& steps) {
   Reporter reporter(err, command);
   ParsedArguments parsed;
   if (command == "put") {

@@ -13,8 +13,8 @@ namespace cli {
 int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 // put, rm, rename or crunch, with the steps that put the changed image in place.
-int RunEdit(const std::string& command, const std::vector<std::string>& arguments, std::ostream& out,
-            std::ostream& err, host::ReplaceSteps& steps);
+int RunEdit(const std::string& command, const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+            host::ReplaceSteps& steps);
 
 int RunPut(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int RunRm(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

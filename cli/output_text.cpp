@@ -29,7 +29,8 @@ std::string JsonString(const std::string& text, bool bytesAsCodes) {
 namespace {
 // Host names are UTF-8: a character's continuation bytes take no column of their own.
 std::size_t DisplayWidth(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 }  // namespace
 
@@ -61,7 +62,8 @@ std::string SafeHostName(const std::string& name) {
   std::string safe;
   for (char c : name) {
     const auto code = static_cast<unsigned char>(c);
-    const bool refused = code < 0x20 || code >= 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    const bool refused =
+        code < 0x20 || code >= 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
     safe += refused ? '_' : c;
   }
   for (char& c : safe) {

@@ -75,7 +75,8 @@ WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bo
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = JoinPath(FolderOf(path), ".trovik-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
+    temporary =
+        JoinPath(FolderOf(path), ".trovik-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -28,7 +28,8 @@ class PosixReplaceSteps : public ReplaceSteps {
     return resolved;
   }
 
-  bool Create(const std::string& folder, const std::string& model, std::string& temporary, std::string& error) override {
+  bool Create(const std::string& folder, const std::string& model, std::string& temporary,
+              std::string& error) override {
     static std::atomic<unsigned> counter{0};
     struct stat info {};
     const mode_t mode = ::stat(model.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0666;

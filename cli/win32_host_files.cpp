@@ -101,8 +101,8 @@ WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bo
   std::wstring temporary;
   HANDLE created = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = Wide(JoinPath(FolderOf(path), ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                                 std::to_string(++counter) + ".tmp"));
+    temporary = Wide(JoinPath(
+        FolderOf(path), ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp"));
     created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }

@@ -26,9 +26,10 @@ class Win32ReplaceSteps : public ReplaceSteps {
   bool Create(const std::string& folder, const std::string&, std::string& temporary, std::string& error) override {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && file_ == INVALID_HANDLE_VALUE; ++attempt) {
-      temporary = JoinPath(folder, ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                       std::to_string(++counter) + ".tmp");
-      file_ = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      temporary = JoinPath(
+          folder, ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp");
+      file_ =
+          CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file_ == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     return file_ != INVALID_HANDLE_VALUE || Failed(error);
@@ -58,7 +59,8 @@ class Win32ReplaceSteps : public ReplaceSteps {
   }
 
   bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    return MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+    return MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
            Failed(error);
   }
 

@@ -36,8 +36,8 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
   return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + extension;
 }
 
-int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from, const ParsedArguments& parsed,
-               std::ostream& out, Reporter& reporter) {
+int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from,
+               const ParsedArguments& parsed, std::ostream& out, Reporter& reporter) {
   LoadedImage image;
   const int loaded = LoadImage(path, reporter, image, false);
   if (loaded != Done && image.file.empty()) return loaded;  // unreadable or no image: already told
@@ -51,24 +51,28 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
       case volume::OrderFinding::NoDirectory:
         return reporter.Fail(NotAVolume, path,
                              (image.verdict.finding == volume::OrderFinding::Ambiguous ? "order ambiguous: " : "") +
-                                 image.verdict.evidence + "; nothing written (--from dos or --from block converts anyway)");
+                                 image.verdict.evidence +
+                                 "; nothing written (--from dos or --from block converts anyway)");
     }
     if (source == target) {
-      return reporter.Fail(Refused, path,
-                           "already in " + volume::OrderName(target) + " (" + image.verdict.evidence + "); nothing written");
+      return reporter.Fail(
+          Refused, path,
+          "already in " + volume::OrderName(target) + " (" + image.verdict.evidence + "); nothing written");
     }
   } else {
     source = *OrderWord(from);
   }
   if (disk.size() != volume::FloppyBytes) {
-    return reporter.Fail(UsageOrIoError, path,
-                         "only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) + " bytes");
+    return reporter.Fail(
+        UsageOrIoError, path,
+        "only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) + " bytes");
   }
   const volume::Bytes converted =
       target == volume::SectorOrder::Block ? volume::ToBlockOrder(disk, source) : volume::ToDosOrder(disk);
   std::string output = parsed.Value("output", "");
   if (output.empty()) {
-    const std::string name = ReplaceExtension(host::LastPart(path), target == volume::SectorOrder::Block ? ".vol" : ".dsk");
+    const std::string name =
+        ReplaceExtension(host::LastPart(path), target == volume::SectorOrder::Block ? ".vol" : ".dsk");
     output = host::JoinPath(parsed.Has("dir") ? parsed.Value("dir", "") : host::FolderOf(path), name);
   }
   return WriteOutput(output, converted, parsed.Has("force"), image, path, out, reporter);
@@ -100,7 +104,8 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
     return reporter.Fail(UsageOrIoError, "usage", "--from takes auto, dos or block, not '" + from + "'");
   }
   if (from == to) return reporter.Fail(UsageOrIoError, "usage", "--from and --to name the same order");
-  if (parsed.Has("output") && parsed.Has("dir")) return reporter.Fail(UsageOrIoError, "usage", "give -o or -d, not both");
+  if (parsed.Has("output") && parsed.Has("dir"))
+    return reporter.Fail(UsageOrIoError, "usage", "give -o or -d, not both");
   if (parsed.Has("output") && parsed.operands.size() > 1) {
     return reporter.Fail(UsageOrIoError, "usage", "-o names one output; use -d DIR for several images");
   }
@@ -152,8 +157,8 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
       if (code == Done) {
         // Bytes that are not plain text are told with the file they went to.
         if (!decoded.oddities.empty()) {
-          reporter.Err() << "trovik-cli get: " << target << ": " << decoded.oddities.size()
-                         << " bytes of " << entry.name << " that are not plain text\n";
+          reporter.Err() << "trovik-cli get: " << target << ": " << decoded.oddities.size() << " bytes of "
+                         << entry.name << " that are not plain text\n";
         }
       }
     } else {

@@ -85,7 +85,7 @@ std::string FormatDate(const PDate& date) {
 }
 
 std::string KindName(int kind) {
-  static constexpr const char* kNames[] = {"untyped", "bad", "code", "text", "info",
+  static constexpr const char* kNames[] = {"untyped", "bad",  "code", "text",     "info",
                                            "data",    "graf", "foto", "securedir"};
   if (kind >= 0 && kind < 9) return kNames[kind];
   return "kind " + std::to_string(kind);
@@ -98,7 +98,8 @@ std::int64_t DirectoryEntry::Length() const {
 
 std::optional<Directory> ReadDirectory(ByteSpan volume) {
   if (volume.size() < DirectoryEndBlock * BlockBytes) return std::nullopt;
-  const ByteSpan area = volume.subspan(DirectoryFirstBlock * BlockBytes, (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes);
+  const ByteSpan area =
+      volume.subspan(DirectoryFirstBlock * BlockBytes, (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes);
   Directory directory;
   directory.firstBlock = Get16(area, 0);
   directory.directoryEnd = Get16(area, 2);
@@ -135,16 +136,20 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
     report(0, volumeName, "volume entry starts at block " + std::to_string(directory.firstBlock) + ", not 0", true);
   }
   if (directory.directoryEnd != DirectoryEndBlock) {
-    report(0, volumeName, "volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) + ", not 6", true);
+    report(0, volumeName,
+           "volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) + ", not 6",
+           true);
   }
-  if (directory.kind != 0) report(0, volumeName, "volume entry has kind " + std::to_string(directory.kind) + ", not 0", true);
+  if (directory.kind != 0)
+    report(0, volumeName, "volume entry has kind " + std::to_string(directory.kind) + ", not 0", true);
   if (std::string why = NameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
     report(0, volumeName, "volume " + why, true);
   }
   if (directory.blocks != volumeBlocks) {
-    report(0, volumeName,
-           "volume says " + std::to_string(directory.blocks) + " blocks, the image holds " + std::to_string(volumeBlocks),
-           true);
+    report(
+        0, volumeName,
+        "volume says " + std::to_string(directory.blocks) + " blocks, the image holds " + std::to_string(volumeBlocks),
+        true);
   }
   if (directory.fileCount > MaxFiles) {
     report(0, volumeName, "bad file count " + std::to_string(directory.fileCount) + " (at most 77)", true);
@@ -160,8 +165,8 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
              true);
       continue;
     }
-    const bool inside = entry.firstBlock >= DirectoryEndBlock && entry.nextBlock > entry.firstBlock &&
-                        entry.nextBlock <= volumeBlocks;
+    const bool inside =
+        entry.firstBlock >= DirectoryEndBlock && entry.nextBlock > entry.firstBlock && entry.nextBlock <= volumeBlocks;
     if (!inside) {
       report(entry.slot, entry.name,
              "out of range: " + Range(entry.firstBlock, entry.nextBlock) + " do not lie in blocks 6-" +
@@ -169,8 +174,8 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
              true);
     } else if (previous != nullptr && entry.firstBlock < previous->nextBlock) {
       report(entry.slot, entry.name,
-             "overlap: " + Range(entry.firstBlock, entry.nextBlock) + " start before the end of " + previous->name + " (" +
-                 Range(previous->firstBlock, previous->nextBlock) + ")",
+             "overlap: " + Range(entry.firstBlock, entry.nextBlock) + " start before the end of " + previous->name +
+                 " (" + Range(previous->firstBlock, previous->nextBlock) + ")",
              true);
     }
     if (inside) previous = &entry;

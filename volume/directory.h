@@ -38,10 +38,10 @@ std::string KindName(int kind);
 constexpr int TextKind = 3;
 
 struct DirectoryEntry {
-  int slot = 0;  // 1 for the first file entry
-  std::string name;  // as stored, at most 15 characters read
+  int slot = 0;        // 1 for the first file entry
+  std::string name;    // as stored, at most 15 characters read
   int nameLength = 0;  // the length byte as stored
-  int kind = 0;  // bits 0-3 of the kind word
+  int kind = 0;        // bits 0-3 of the kind word
   int firstBlock = 0;
   int nextBlock = 0;
   int lastBlockBytes = 0;
@@ -57,7 +57,7 @@ struct Directory {
   int firstBlock = 0;
   int directoryEnd = 0;
   int kind = 0;
-  int blocks = 0;  // as the volume entry says
+  int blocks = 0;     // as the volume entry says
   int fileCount = 0;  // as the volume entry says
   PDate date;
   std::uint16_t dateWord = 0;
@@ -68,7 +68,7 @@ struct Directory {
 std::optional<Directory> ReadDirectory(ByteSpan volume);
 
 struct DirectoryProblem {
-  int slot = 0;  // 0 for the volume entry
+  int slot = 0;      // 0 for the volume entry
   std::string name;  // the entry's name as stored
   std::string message;
   bool disqualifying = false;  // a directory with such a problem is not taken as one when judging order

@@ -15,8 +15,8 @@ using ByteSpan = std::span<const std::uint8_t>;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t BlockBytes = 512;
-constexpr std::size_t FloppyBytes = 143360;        // 35 tracks x 16 sectors x 256 bytes = 280 blocks
-constexpr std::size_t LargeVolumeBytes = 819200;   // 1,600 blocks
+constexpr std::size_t FloppyBytes = 143360;       // 35 tracks x 16 sectors x 256 bytes = 280 blocks
+constexpr std::size_t LargeVolumeBytes = 819200;  // 1,600 blocks
 constexpr std::size_t TwoImgHeaderBytes = 64;
 
 enum class SectorOrder { Dos, Block };

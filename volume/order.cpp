@@ -63,7 +63,8 @@ bool LooksLikeProdosDirectory(ByteSpan block2) {
 std::string SecondOpinion(ByteSpan disk, ByteSpan dosView) {
   if (LooksLikeDosVtoc(disk)) return "; it looks like a DOS 3.3 disk (VTOC at track 17 sector 0)";
   if (disk.size() < 3 * BlockBytes) return {};
-  if (LooksLikeProdosDirectory(disk.subspan(2 * BlockBytes, BlockBytes))) return "; it looks like a ProDOS disk in block order";
+  if (LooksLikeProdosDirectory(disk.subspan(2 * BlockBytes, BlockBytes)))
+    return "; it looks like a ProDOS disk in block order";
   if (!dosView.empty() && LooksLikeProdosDirectory(dosView.subspan(2 * BlockBytes, BlockBytes))) {
     return "; it looks like a ProDOS disk in DOS order";
   }
@@ -73,20 +74,21 @@ std::string SecondOpinion(ByteSpan disk, ByteSpan dosView) {
 }  // namespace
 
 OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Strictness strictness) {
-  const std::string header =
-      declared ? "2IMG header says " + OrderName(*declared) + "; " : std::string();
+  const std::string header = declared ? "2IMG header says " + OrderName(*declared) + "; " : std::string();
   const std::size_t blockOrderOffset = DirectoryFirstBlock * BlockBytes;
   if (disk.size() != FloppyBytes) {
     const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness);
-    if (asBlocks.plausible) return {OrderFinding::Block, header + "p-System directory in block order, " + asBlocks.summary};
-    return {OrderFinding::NoDirectory, header + "no p-System directory in block order (" + asBlocks.summary + ")" +
-                                           SecondOpinion(disk, {})};
+    if (asBlocks.plausible)
+      return {OrderFinding::Block, header + "p-System directory in block order, " + asBlocks.summary};
+    return {OrderFinding::NoDirectory,
+            header + "no p-System directory in block order (" + asBlocks.summary + ")" + SecondOpinion(disk, {})};
   }
   const Bytes dosView = ToBlockOrder(disk, SectorOrder::Dos);
   std::int32_t track = 0, s1 = 0, s2 = 0;
   BlockToSectors(DirectoryFirstBlock, track, s1, s2);
   const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness);
-  const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes, strictness);
+  const Reading asDos =
+      ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes, strictness);
 
   if (asBlocks.plausible && asDos.plausible) {
     if (declared) {

@@ -44,7 +44,8 @@ std::array<std::string, 8> BlockTextRows(ByteSpan block) {
   std::array<std::string, 8> rows;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     rows[r].assign(64, ' ');
-    for (std::size_t c = 0; c < 64 && r * 64 + c < block.size(); ++c) rows[r][c] = BlockTextCharacter(block[r * 64 + c]);
+    for (std::size_t c = 0; c < 64 && r * 64 + c < block.size(); ++c)
+      rows[r][c] = BlockTextCharacter(block[r * 64 + c]);
   }
   return rows;
 }

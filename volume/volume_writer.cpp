@@ -224,8 +224,9 @@ EncodedText EncodeText(ByteSpan hostText) {
     bytes.insert(bytes.end(), line.begin() + static_cast<std::ptrdiff_t>(indent), line.end());
     bytes.push_back(Cr);
     if (bytes.size() > PageRoom) {
-      return {{}, "line " + std::to_string(number) + " is longer than a page (" + std::to_string(bytes.size()) +
-                      " bytes stored, at most " + std::to_string(PageRoom) + ")"};
+      return {{},
+              "line " + std::to_string(number) + " is longer than a page (" + std::to_string(bytes.size()) +
+                  " bytes stored, at most " + std::to_string(PageRoom) + ")"};
     }
     if (page.size() + bytes.size() > PageRoom) finishPage();
     page.insert(page.end(), bytes.begin(), bytes.end());
@@ -267,7 +268,8 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
   const std::string name = VolumeFileName(file.name);
   if (std::string why = FileNameProblem(name); !why.empty()) return Fail(EditFailure::BadName, why);
   if (file.contents.empty()) {
-    return Fail(EditFailure::BadFile, name + " is empty: a p-System file holds at least one byte (a TEXT file, one page)");
+    return Fail(EditFailure::BadFile,
+                name + " is empty: a p-System file holds at least one byte (a TEXT file, one page)");
   }
   Records records = ReadRecords(volume);
   if (const int existing = FindRecord(records, name); existing >= 0) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 
 namespace clitest {
 

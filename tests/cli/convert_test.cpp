@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli_run.h"
-#include "os_expectations.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/os_expectations.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST(Convert, TurnsAFolderOfDosImagesIntoVolumesAndRefusesTheSecondRun) {
   EXPECT_EQ(first.err, "");
   EXPECT_NE(first.out.find(inputs[1] + " -> " + (folder / "disk1.vol")), std::string::npos) << first.out;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(fixtures::ReadFile(folder / ("disk" + std::to_string(i) + ".vol")), clitest::SampleVolume("DISK" + std::to_string(i)));
+    EXPECT_EQ(fixtures::ReadFile(folder / ("disk" + std::to_string(i) + ".vol")),
+              clitest::SampleVolume("DISK" + std::to_string(i)));
     EXPECT_EQ(fixtures::ReadFile(inputs[static_cast<std::size_t>(i)]),
               fixtures::ScatterToDosOrder(clitest::SampleVolume("DISK" + std::to_string(i))));
   }
@@ -53,7 +54,8 @@ TEST(Convert, TurnsAFolderOfDosImagesIntoVolumesAndRefusesTheSecondRun) {
   const CliRun volumes = Cli({"convert", folder / "disk0.vol", folder / "disk1.vol"});
   EXPECT_EQ(volumes.code, 4);
   EXPECT_EQ(volumes.ErrLines(), 2);
-  EXPECT_NE(volumes.err.find("already in block order (p-System directory in block order, volume DISK0"), std::string::npos)
+  EXPECT_NE(volumes.err.find("already in block order (p-System directory in block order, volume DISK0"),
+            std::string::npos)
       << volumes.err;
   EXPECT_EQ(Listing(folder), afterFirst);
   EXPECT_EQ(fixtures::ReadFile(folder / "disk0.vol"), clitest::SampleVolume("DISK0"));
@@ -120,16 +122,19 @@ TEST(Convert, RefusesAnOutputThatExistsOrIsTheInput) {
       {"existing output", {"convert", input, "-o", folder / "taken.vol"}, 4, "exists; nothing written"},
       {"the input by its own name", {"convert", input, "-o", input, "--force"}, 4, "is the input"},
       {"the input by a hard link", {"convert", input, "-o", folder / "hard.vol", "--force"}, 4, "is the input"},
-      {"the input by another path", {"convert", input, "-o", folder / "../" + folder.Path().filename().string() + "/in.dsk",
-                                     "--force"}, 4, "is the input"},
+      {"the input by another path",
+       {"convert", input, "-o", folder / "../" + folder.Path().filename().string() + "/in.dsk", "--force"},
+       4,
+       "is the input"},
   };
   if (fixtures::os::CanMakeSymlinks) {
     fs::create_symlink(input, folder.Path() / "link.vol");
-    cases.push_back({"the input by a symbolic link", {"convert", input, "-o", folder / "link.vol", "--force"}, 4, "is the input"});
+    cases.push_back(
+        {"the input by a symbolic link", {"convert", input, "-o", folder / "link.vol", "--force"}, 4, "is the input"});
   }
   if (!fixtures::os::NamesDifferingInCaseAreTwoFiles) {
-    cases.push_back({"the input in other letter case", {"convert", input, "-o", folder / "IN.DSK", "--force"},
-                     4, "is the input"});
+    cases.push_back(
+        {"the input in other letter case", {"convert", input, "-o", folder / "IN.DSK", "--force"}, 4, "is the input"});
   }
   for (const Case& c : cases) {
     const CliRun run = Cli(c.arguments);

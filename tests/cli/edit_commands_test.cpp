@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "cli/edit_commands.h"
-#include "cli_run.h"
+#include "tests/cli/cli_run.h"
 #include "volume/volume_writer.h"
 
 namespace {
@@ -22,7 +22,8 @@ std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.e
 
 Bytes Binary(std::size_t length, int seed) {
   Bytes bytes(length);
-  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>((i * 131 + static_cast<std::size_t>(seed)) >> 3);
+  for (std::size_t i = 0; i < length; ++i)
+    bytes[i] = static_cast<std::uint8_t>((i * 131 + static_cast<std::size_t>(seed)) >> 3);
   return bytes;
 }
 
@@ -43,7 +44,8 @@ Bytes VolumeOf(const Bytes& image) {
 
 int TemporaryFiles(const fs::path& folder) {
   int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().filename().string().starts_with(".trovik");
+  for (const auto& entry : fs::directory_iterator(folder))
+    count += entry.path().filename().string().starts_with(".trovik");
   return count;
 }
 
@@ -112,7 +114,8 @@ TEST(Put, RoundTripsThroughGet) {
       {"page.text", Of("FIRST\n" + fullPageLine + "\n" + fullPageLine + "\nLAST\n"), "PAGE.TEXT.txt"},
       {"empty.text", {}, "EMPTY.TEXT.txt"},
       {"blank.text", Of("\n\n\n\n"), "BLANK.TEXT.txt"},
-      {"indent.text", Of("NONE\n" + std::string(200, ' ') + "DEEP\n" + std::string(200, ' ') + "\n"), "INDENT.TEXT.txt"},
+      {"indent.text", Of("NONE\n" + std::string(200, ' ') + "DEEP\n" + std::string(200, ' ') + "\n"),
+       "INDENT.TEXT.txt"},
       {"program.pas", Of("BEGIN\r\n  X := 1\r\nEND.\r\n"), "PROGRAM.PAS.txt"},
       {"picture.bin", Binary(5000, 1), "PICTURE.BIN"},
       {"one.data", Bytes{0}, "ONE.DATA"},
@@ -159,7 +162,10 @@ TEST(Put, ListsAlikeUnderAnIndependentReader) {
   fixtures::WriteFile(folder / "raw", Binary(700, 4));
   ASSERT_EQ(Cli({"put", folder / "work.dsk", folder / "notes", "--date", "1986-12-15"}).code, 0);
   ASSERT_EQ(Cli({"put", folder / "work.dsk", folder / "prog.code", "--date", "2039-12-31"}).code, 0);
-  ASSERT_EQ(Cli({"put", folder / "work.dsk", folder / "raw", "--as", "untyped", "--name", "x.y", "--date", "2000-02-29"}).code, 0);
+  ASSERT_EQ(
+      Cli({"put", folder / "work.dsk", folder / "raw", "--as", "untyped", "--name", "x.y", "--date", "2000-02-29"})
+          .code,
+      0);
 
   std::string volumeName;
   const std::vector<fixtures::VolumeFile> files =
@@ -363,7 +369,8 @@ class FailingSteps : public host::ReplaceSteps {
   explicit FailingSteps(int failAt) : failAt_(failAt) {}
   int Calls() const { return calls_; }
   std::string Resolve(const std::string& path) override { return real_->Resolve(path); }
-  bool Create(const std::string& folder, const std::string& model, std::string& temporary, std::string& error) override {
+  bool Create(const std::string& folder, const std::string& model, std::string& temporary,
+              std::string& error) override {
     return Step(error) && real_->Create(folder, model, temporary, error);
   }
   bool Write(volume::ByteSpan bytes, std::string& error) override {
@@ -403,8 +410,8 @@ TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
       {"rename", {"SCORES", "POINTS"}},
       {"crunch", {}},
   };
-  for (const Bytes& image : {fixtures::ScatterToDosOrder(clitest::SampleVolume()),
-                             fixtures::TwoImgFile(clitest::SampleVolume(), 1)}) {
+  for (const Bytes& image :
+       {fixtures::ScatterToDosOrder(clitest::SampleVolume()), fixtures::TwoImgFile(clitest::SampleVolume(), 1)}) {
     for (Case c : cases) {
       fixtures::WriteFile(folder / "work.img", image);
       // Something for crunch to move: the first file's blocks become a gap.

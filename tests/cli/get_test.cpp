@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "cli_run.h"
 #include "cli/host_files.h"
+#include "tests/cli/cli_run.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ std::int64_t ModifiedSeconds(const std::string& path) {
   const auto modified = fs::last_write_time(path);
   const auto now = fs::file_time_type::clock::now();
   const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - modified).count();
-  const auto unixNow = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto unixNow =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   return unixNow - age;
 }
 
@@ -56,9 +56,10 @@ TEST(Get, WritesEveryFileTextDecodedAndDatedByItsDirectory) {
 
 TEST(Get, MakesNamesSafeAndNeverWritesOutsideTheFolderOrOverTheImage) {
   fixtures::TempFolder folder;
-  const Bytes volume = fixtures::BuildPascalVolume(
-      "EVIL", {{"../ESCAPE", 5, Bytes(512, 1)}, {"A/B", 5, Bytes(512, 2)}, {"..", 5, Bytes(512, 3)},
-               {"IMAGE.PO", 5, Bytes(512, 4)}});
+  const Bytes volume = fixtures::BuildPascalVolume("EVIL", {{"../ESCAPE", 5, Bytes(512, 1)},
+                                                            {"A/B", 5, Bytes(512, 2)},
+                                                            {"..", 5, Bytes(512, 3)},
+                                                            {"IMAGE.PO", 5, Bytes(512, 4)}});
   fixtures::WriteFile(folder / "IMAGE.PO", volume);
   const CliRun run = Cli({"get", folder / "IMAGE.PO", "-d", folder.Path().string(), "--force"});
   EXPECT_EQ(run.code, 4) << run.err;  // IMAGE.PO would be the image itself

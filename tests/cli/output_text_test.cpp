@@ -8,8 +8,14 @@ namespace {
 
 TEST(SafeHostName, LeavesNoSeparatorNoDotDotAndNoHiddenFile) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"SYSTEM.PASCAL", "SYSTEM.PASCAL"}, {"A/B", "A_B"},          {"..", "__"},        {"../X", "___X"},
-      {".HIDDEN", "_HIDDEN"},             {"A\\B:C*?", "A_B_C__"}, {"X\x01\xC1", "X__"}, {"", "_"},
+      {"SYSTEM.PASCAL", "SYSTEM.PASCAL"},
+      {"A/B", "A_B"},
+      {"..", "__"},
+      {"../X", "___X"},
+      {".HIDDEN", "_HIDDEN"},
+      {"A\\B:C*?", "A_B_C__"},
+      {"X\x01\xC1", "X__"},
+      {"", "_"},
       {"A..B", "A..B"},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(cli::SafeHostName(name), safe) << name;
@@ -17,11 +23,18 @@ TEST(SafeHostName, LeavesNoSeparatorNoDotDotAndNoHiddenFile) {
 
 TEST(MatchesPattern, MatchesStarsAndQuestionMarksIgnoringCase) {
   const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-      {"*.TEXT", "HELLO.TEXT", true},   {"*.text", "HELLO.TEXT", true}, {"*.TEXT", "HELLO.CODE", false},
-      {"H?LLO*", "HELLO.TEXT", true},   {"*", "", true},                {"?", "", false},
-      {"*L*L*", "HELLO", true},         {"*L*L*L", "HELLO", false},     {"HELLO", "HELLO.TEXT", false},
+      {"*.TEXT", "HELLO.TEXT", true},
+      {"*.text", "HELLO.TEXT", true},
+      {"*.TEXT", "HELLO.CODE", false},
+      {"H?LLO*", "HELLO.TEXT", true},
+      {"*", "", true},
+      {"?", "", false},
+      {"*L*L*", "HELLO", true},
+      {"*L*L*L", "HELLO", false},
+      {"HELLO", "HELLO.TEXT", false},
   };
-  for (const auto& [pattern, name, matches] : cases) EXPECT_EQ(cli::MatchesPattern(pattern, name), matches) << pattern << " " << name;
+  for (const auto& [pattern, name, matches] : cases)
+    EXPECT_EQ(cli::MatchesPattern(pattern, name), matches) << pattern << " " << name;
 }
 
 TEST(JsonString, EscapesWhatJsonCannotHold) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/output_text.h"
-#include "cli_run.h"
+#include "tests/cli/cli_run.h"
 
 namespace {
 
@@ -34,18 +34,20 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
   std::getline(lines, blocks);
   std::getline(lines, large);
   EXPECT_EQ(header.find("ORDER"), 0u);
-  EXPECT_EQ(dos.find("dos    WORK       280      3   265  " + images.dos + "  p-System directory in DOS order"), 0u) << run.out;
+  EXPECT_EQ(dos.find("dos    WORK       280      3   265  " + images.dos + "  p-System directory in DOS order"), 0u)
+      << run.out;
   EXPECT_EQ(blocks.find("block  WORK       280      3   265  "), 0u) << run.out;
   EXPECT_EQ(large.find("block  BIG       1600      1   594  "), 0u) << run.out;
   // Columns line up: every row's IMAGE starts where the heading's does.
   EXPECT_EQ(dos.find(images.dos), header.find("IMAGE"));
 
   const CliRun json = Cli({"info", "--json", images.dos});
-  EXPECT_EQ(json.out, "{\"image\":" + cli::JsonString(images.dos) +
-                          ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
-                          "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
-                          "at block 0, not 6)\",\"volume\":\"WORK\",\"blocks\":280,\"file_count\":3,\"free_blocks\":265,"
-                          "\"date\":\"1986-12-15\"}\n");
+  EXPECT_EQ(json.out,
+            "{\"image\":" + cli::JsonString(images.dos) +
+                ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
+                "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
+                "at block 0, not 6)\",\"volume\":\"WORK\",\"blocks\":280,\"file_count\":3,\"free_blocks\":265,"
+                "\"date\":\"1986-12-15\"}\n");
 }
 
 TEST(Info, ReportsEachImageAndReturnsTheWorstCode) {
@@ -69,16 +71,18 @@ TEST(Ls, ListsTheDirectoryAndWithLongTheBlocksAndGaps) {
             "HELLO.CODE  code       3   1536  2005-03-01\n"
             "SCORES      data       2    812\n");
   const CliRun longRun = Cli({"ls", "-l", images.blocks});
-  EXPECT_NE(longRun.out.find("    6    10  HELLO.TEXT  text       4   2048  1986-12-15\n"), std::string::npos) << longRun.out;
+  EXPECT_NE(longRun.out.find("    6    10  HELLO.TEXT  text       4   2048  1986-12-15\n"), std::string::npos)
+      << longRun.out;
   EXPECT_NE(longRun.out.find("   15   280  <free>               265\n"), std::string::npos) << longRun.out;
 
   const CliRun large = Cli({"ls", "--json", images.large});
-  EXPECT_EQ(large.out,
-            "{\"image\":" + cli::JsonString(images.large) +
-                ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
-                "\"entries\":[{\"name\":\"HUGE.DATA\",\"kind\":\"data\",\"first_block\":6,\"next_block\":1006,\"blocks\":"
-                "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\"}],\"free\":[{\"first_block\":1006,"
-                "\"next_block\":1600}]}\n");
+  EXPECT_EQ(
+      large.out,
+      "{\"image\":" + cli::JsonString(images.large) +
+          ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
+          "\"entries\":[{\"name\":\"HUGE.DATA\",\"kind\":\"data\",\"first_block\":6,\"next_block\":1006,\"blocks\":"
+          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\"}],\"free\":[{\"first_block\":1006,"
+          "\"next_block\":1600}]}\n");
 }
 
 TEST(Check, ReportsEveryProblemOnItsOwnLineAndExitsWithThree) {
@@ -89,12 +93,14 @@ TEST(Check, ReportsEveryProblemOnItsOwnLineAndExitsWithThree) {
   fixtures::WriteFile(images.folder / "damaged.dsk", fixtures::ScatterToDosOrder(damaged));
   const CliRun run = Cli({"check", images.dos, images.folder / "damaged.dsk"});
   EXPECT_EQ(run.code, 3) << run.err;
-  EXPECT_EQ(run.out, images.dos + ": no problems found\n" + images.folder / "damaged.dsk" +
-                         ": entry 2 HELLO.CODE: overlap: blocks 8-12 start before the end of HELLO.TEXT (blocks 6-9)\n" +
-                         images.folder / "damaged.dsk" + ": entry 3 A=B: bad name holds the illegal character 0x3D\n");
+  EXPECT_EQ(run.out,
+            images.dos + ": no problems found\n" + images.folder / "damaged.dsk" +
+                ": entry 2 HELLO.CODE: overlap: blocks 8-12 start before the end of HELLO.TEXT (blocks 6-9)\n" +
+                images.folder / "damaged.dsk" + ": entry 3 A=B: bad name holds the illegal character 0x3D\n");
   const CliRun json = Cli({"check", "--json", images.folder / "damaged.dsk"});
-  EXPECT_NE(json.out.find("\"order\":\"dos\",\"problems\":[{\"entry\":2,\"name\":\"HELLO.CODE\",\"message\":\"overlap:"),
-            std::string::npos)
+  EXPECT_NE(
+      json.out.find("\"order\":\"dos\",\"problems\":[{\"entry\":2,\"name\":\"HELLO.CODE\",\"message\":\"overlap:"),
+      std::string::npos)
       << json.out;
   EXPECT_EQ(Cli({"check", images.blocks}).code, 0);
 }

@@ -3,28 +3,27 @@
 #include <cstdio>
 #include <string>
 
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 
-int main(int argc, char** argv)
-{
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: e2e_fixture image PATH | volume PATH | view BLOCK\n");
-        return 2;
-    }
-    const std::string what = argv[1];
-    if (what == "image") {
-        fixtures::WriteFile(argv[2], fixtures::StampedImage());
-        return 0;
-    }
-    if (what == "volume") {
-        fixtures::WriteFile(argv[2], fixtures::ExpectedStampedVolume());
-        return 0;
-    }
-    if (what == "view") {
-        for (const std::string& line : fixtures::ExpectedBlockView(fixtures::StampedImage(), std::stoi(argv[2]))) {
-            std::printf("%s\n", line.c_str());
-        }
-        return 0;
-    }
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: e2e_fixture image PATH | volume PATH | view BLOCK\n");
     return 2;
+  }
+  const std::string what = argv[1];
+  if (what == "image") {
+    fixtures::WriteFile(argv[2], fixtures::StampedImage());
+    return 0;
+  }
+  if (what == "volume") {
+    fixtures::WriteFile(argv[2], fixtures::ExpectedStampedVolume());
+    return 0;
+  }
+  if (what == "view") {
+    for (const std::string& line : fixtures::ExpectedBlockView(fixtures::StampedImage(), std::stoi(argv[2]))) {
+      std::printf("%s\n", line.c_str());
+    }
+    return 0;
+  }
+  return 2;
 }

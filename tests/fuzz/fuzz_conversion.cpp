@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "conversion/conversion_run.h"
 #include "platform/files/record_file.h"
 #include "tests/support/disk_images.h"
-#include "conversion/conversion_run.h"
 #include "tests/support/fake_window.h"
 
 namespace {

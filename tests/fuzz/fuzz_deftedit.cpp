@@ -41,7 +41,8 @@ void CheckAmount(const QString& typed, const QString& formatted) {
   Require(digits == typed, "formatting changed the digits");
   Require(formatted.count(QChar(',')) == 1, "an amount has other than one comma");
   const qsizetype comma = formatted.indexOf(QChar(','));
-  Require(formatted.size() - comma - 1 == std::min<qsizetype>(typed.size(), 2), "other than two places after the comma");
+  Require(formatted.size() - comma - 1 == std::min<qsizetype>(typed.size(), 2),
+          "other than two places after the comma");
   const QStringList groups = formatted.left(comma).split(QChar('.'));
   for (qsizetype g = 0; g < groups.size(); ++g) {
     const qsizetype length = groups[g].size();

@@ -40,11 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const volume::ByteSpan bytes = volume::FileBytes(image, entry);
     Require(bytes.empty() || (bytes.data() >= image.data() && bytes.data() + bytes.size() <= image.data() + size),
             "a file's bytes lie outside the volume");
-    Require(bytes.size() <= static_cast<std::size_t>(std::max<std::int64_t>(entry.Length(), 0)), "a file's bytes exceed its length");
+    Require(bytes.size() <= static_cast<std::size_t>(std::max<std::int64_t>(entry.Length(), 0)),
+            "a file's bytes exceed its length");
     if (!disqualified) {
       Require(entry.firstBlock >= previousNext, "the check let overlapping or unsorted files pass");
-      Require(entry.nextBlock > entry.firstBlock && entry.nextBlock <= blocks, "the check let a file outside the volume pass");
-      Require(entry.Length() > 0 && bytes.size() == static_cast<std::size_t>(entry.Length()), "a sound file's bytes are cut");
+      Require(entry.nextBlock > entry.firstBlock && entry.nextBlock <= blocks,
+              "the check let a file outside the volume pass");
+      Require(entry.Length() > 0 && bytes.size() == static_cast<std::size_t>(entry.Length()),
+              "a sound file's bytes are cut");
       Require(volume::FindEntry(*directory, entry.name) != nullptr || entry.name.empty(), "a listed name is not found");
       previousNext = entry.nextBlock;
       usedBlocks += entry.nextBlock - entry.firstBlock;

@@ -38,12 +38,14 @@ std::optional<Judged> Judge(volume::ByteSpan file) {
   if (verdict.finding == volume::OrderFinding::Dos) {
     Require(disk.size() == volume::FloppyBytes, "DOS order judged for a disk that is not 140 KB");
     const volume::Bytes blocks = volume::ToBlockOrder(disk, volume::SectorOrder::Dos);
-    Require(volume::ToDosOrder(blocks) == volume::Bytes(disk.begin(), disk.end()), "the shuffle is not its own inverse");
+    Require(volume::ToDosOrder(blocks) == volume::Bytes(disk.begin(), disk.end()),
+            "the shuffle is not its own inverse");
   }
   // A directory that decided the order must read as a plausible one in that order.
   if ((verdict.finding == volume::OrderFinding::Dos || verdict.finding == volume::OrderFinding::Block) &&
       verdict.evidence.find("p-System directory in") != std::string::npos) {
-    const auto order = verdict.finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos : volume::SectorOrder::Block;
+    const auto order =
+        verdict.finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos : volume::SectorOrder::Block;
     const volume::Bytes blocks = volume::ToBlockOrder(disk, order);
     const auto directory = volume::ReadDirectory(blocks);
     Require(directory && volume::JudgeDirectory(*directory, static_cast<int>(blocks.size() / 512)).empty(),

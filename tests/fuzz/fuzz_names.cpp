@@ -1,6 +1,7 @@
 // Fuzzes the Windows-style name reader through opening and creating record files, inside a small
 // fixed folder tree that the target builds in a throw-away folder and restores after every input.
 // Input: one byte of options (bit 0 create instead of open, bit 1 typed as "C:\<tree>\..."), then the name.
+#include <locale.h>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <locale.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 // The files of the tree; each holds one record that starts with its own path. "a.txt" and "A.txt"
 // make "docs\A.TXT" ambiguous; "Ünite.dsk" needs case folding beyond ASCII.
 const std::vector<std::string> kTreeFiles = {
-    "readme.txt", "DISK.DSK", "Ünite.dsk", "docs/Notes.TXT", "docs/a.txt", "docs/A.txt", "Pascal/Apple1.vol",
-    "Pascal/deep/x",
+    "readme.txt", "DISK.DSK",   "Ünite.dsk",         "docs/Notes.TXT",
+    "docs/a.txt", "docs/A.txt", "Pascal/Apple1.vol", "Pascal/deep/x",
 };
 
 struct Tree {
@@ -191,9 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> parts = Parts(typed, !absolute);
   // A name ending in a separator, or in "." after one, reads as a folder here; Windows would drop
   // a trailing "\." and open the file, which this reader does not do.
-  const bool endsInSeparator = !typed.empty() && (typed.back() == '/' || typed.back() == '\\' ||
-                                                  (typed.back() == '.' && (typed.size() == 1 || typed[typed.size() - 2] == '/' ||
-                                                                           typed[typed.size() - 2] == '\\')));
+  const bool endsInSeparator =
+      !typed.empty() && (typed.back() == '/' || typed.back() == '\\' ||
+                         (typed.back() == '.' &&
+                          (typed.size() == 1 || typed[typed.size() - 2] == '/' || typed[typed.size() - 2] == '\\')));
   const bool exactFile = !endsInSeparator && name.find('\0') == std::string::npos &&
                          name.size() <= platform::MaxNameLength && IsTreeFile(Join(parts));
 
@@ -249,8 +250,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(changed.empty(), "a failed create or an open changed the tree");
   }
   for (const std::string& path : changed) {
-    if (IsTreeFile(path)) tree.Restore(path);
-    else fs::remove(tree.root / path);
+    if (IsTreeFile(path))
+      tree.Restore(path);
+    else
+      fs::remove(tree.root / path);
   }
   Require(std::distance(fs::directory_iterator(tree.outer), fs::directory_iterator()) == 1,
           "something landed beside the tree");

@@ -76,14 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(reportedDles == strayDles, "a stray DLE not reported, or an indentation code reported");
   // Leaving out the header, the spaces of indentation and the NULs, no byte of the file is lost.
   const std::size_t pageBytes = size > volume::TextPageBytes ? size - volume::TextPageBytes : 0;
-  Require(static_cast<std::size_t>(std::count_if(decoded.text.begin(), decoded.text.end(), [](char c) { return c != ' '; })) <=
-              pageBytes,
+  Require(static_cast<std::size_t>(
+              std::count_if(decoded.text.begin(), decoded.text.end(), [](char c) { return c != ' '; })) <= pageBytes,
           "the text holds more than the pages");
 
   const auto rows = volume::BlockTextRows(file.subspan(0, std::min<std::size_t>(size, volume::BlockBytes)));
   for (const std::string& row : rows) {
     Require(row.size() == 64, "a row is not 64 characters");
-    Require(std::all_of(row.begin(), row.end(), [](char c) { return c >= 32 && c <= 126; }), "a row holds an unprintable character");
+    Require(std::all_of(row.begin(), row.end(), [](char c) { return c >= 32 && c <= 126; }),
+            "a row holds an unprintable character");
   }
   return 0;
 }

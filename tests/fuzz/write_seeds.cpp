@@ -40,7 +40,8 @@ Bytes SampleVolume() {
 // indexes into its pool ("A", "B.TEXT", "c.code", "LONG.NAME.DATA", "a", "X1", "b.text", "Z").
 enum EditKind : std::uint8_t { DataFile, TextFile, CodeFile };
 Bytes PutStep(std::uint8_t name, EditKind kind, int length, bool replace = false, bool bestFit = false) {
-  return {0, name, kind, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF), replace, bestFit};
+  return {0,       name,   kind, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF),
+          replace, bestFit};
 }
 Bytes RemoveStep(std::uint8_t name) { return {1, name}; }
 Bytes RenameStep(std::uint8_t from, std::uint8_t to) { return {2, from, to}; }
@@ -71,15 +72,16 @@ int main(int argc, char** argv) {
 
   const Bytes volume = SampleVolume();
   const Bytes small = fixtures::BuildPascalVolume(
-      "SMALL", {{"NOTES.TEXT", 3, fixtures::PascalTextFile({"ONE", "  TWO", "THREE"}), 300},
-                {"DATA", 5, Bytes(1024, 0x5A), 17}},
+      "SMALL",
+      {{"NOTES.TEXT", 3, fixtures::PascalTextFile({"ONE", "  TWO", "THREE"}), 300}, {"DATA", 5, Bytes(1024, 0x5A), 17}},
       64);
   Write(corpus / "image", "dos-order.dsk", fixtures::ScatterToDosOrder(volume));
   Write(corpus / "image", "block-order.po", volume);
   Write(corpus / "image", "small.2mg", fixtures::TwoImgFile(small, 1));
   Write(corpus / "directory", "volume.po", Bytes(volume.begin(), volume.begin() + 6 * 512));
   Write(corpus / "directory", "small.po", small);
-  Write(corpus / "text", "hello.text", fixtures::PascalTextFile({"PROGRAM HELLO;", "BEGIN", "  WRITELN('HI')", "END."}));
+  Write(corpus / "text", "hello.text",
+        fixtures::PascalTextFile({"PROGRAM HELLO;", "BEGIN", "  WRITELN('HI')", "END."}));
   // Names a host must not take as they stand: folders, a parent, a hidden file, a drive.
   Bytes hostile = volume;
   fixtures::PutDirectoryName(hostile, 1, "../ESCAPE.TEXT");
@@ -93,8 +95,9 @@ int main(int argc, char** argv) {
 
   const std::vector<std::pair<std::string, Bytes>> edits = {
       // Files put, one removed from between two others, the gap closed.
-      {"put-rm-crunch", EditSequence(1, {PutStep(0, DataFile, 3000), PutStep(1, TextFile, 2000), PutStep(2, CodeFile, 5000),
-                                         RemoveStep(6), CrunchStep(), PutStep(3, DataFile, 20000, false, true)})},
+      {"put-rm-crunch",
+       EditSequence(1, {PutStep(0, DataFile, 3000), PutStep(1, TextFile, 2000), PutStep(2, CodeFile, 5000),
+                        RemoveStep(6), CrunchStep(), PutStep(3, DataFile, 20000, false, true)})},
       // Names that differ only in letter case: taken, replaced, renamed onto each other.
       {"names", EditSequence(1, {PutStep(0, DataFile, 700), PutStep(4, TextFile, 900), PutStep(4, TextFile, 1200, true),
                                  RenameStep(0, 5), RenameStep(5, 7), RenameStep(6, 1), RemoveStep(4)})},
@@ -108,24 +111,17 @@ int main(int argc, char** argv) {
   for (const auto& [name, seed] : edits) Write(corpus / "edits", name, seed);
 
   const std::vector<std::pair<std::string, Bytes>> names = {
-      {"file", Name(0, "readme.txt")},
-      {"upper", Name(0, "C:\\DOCS\\NOTES.TXT")},
-      {"ambiguous", Name(0, "docs/a.TXT")},
-      {"folded", Name(0, "ÜNITE.DSK")},
-      {"absolute", Name(2, "PASCAL\\DEEP\\X")},
-      {"create", Name(1, "Pascal/new.vol")},
-      {"create-over", Name(1, "c:disk.dsk")},
-      {"folder", Name(0, "Pascal\\")},
+      {"file", Name(0, "readme.txt")},          {"upper", Name(0, "C:\\DOCS\\NOTES.TXT")},
+      {"ambiguous", Name(0, "docs/a.TXT")},     {"folded", Name(0, "ÜNITE.DSK")},
+      {"absolute", Name(2, "PASCAL\\DEEP\\X")}, {"create", Name(1, "Pascal/new.vol")},
+      {"create-over", Name(1, "c:disk.dsk")},   {"folder", Name(0, "Pascal\\")},
   };
   for (const auto& [name, seed] : names) Write(corpus / "names", name, seed);
 
   const std::vector<std::pair<std::string, Bytes>> keys = {
-      {"all", Keys(0x80, "hello world. yes")},
-      {"integer", Keys(1, "12a3\b4")},
-      {"letters", Keys(0x82, "abc \xC7\xF6z1")},
-      {"real", Keys(3, "3,14.15x")},
-      {"currency", Keys(4, "1234567")},
-      {"lines", Keys(0, "one\r\ntwo\rthree\n")},
+      {"all", Keys(0x80, "hello world. yes")},   {"integer", Keys(1, "12a3\b4")},
+      {"letters", Keys(0x82, "abc \xC7\xF6z1")}, {"real", Keys(3, "3,14.15x")},
+      {"currency", Keys(4, "1234567")},          {"lines", Keys(0, "one\r\ntwo\rthree\n")},
   };
   for (const auto& [name, seed] : keys) Write(corpus / "deftedit", name, seed);
   return 0;

@@ -155,7 +155,8 @@ Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeF
 }
 
 void PutDirectoryWord(Bytes& volume, int slot, int offset, int value) {
-  Put16(volume, kDirectoryFirst * 512 + kEntrySize * static_cast<std::size_t>(slot) + static_cast<std::size_t>(offset), value);
+  Put16(volume, kDirectoryFirst * 512 + kEntrySize * static_cast<std::size_t>(slot) + static_cast<std::size_t>(offset),
+        value);
 }
 
 void PutDirectoryName(Bytes& volume, int slot, const std::string& name) {

@@ -53,7 +53,7 @@ constexpr int PascalDate(int year, int month, int day) { return (year << 9) | (d
 // the given files one after another from block 6.
 struct VolumeFile {
   std::string name;
-  int kind;  // 2 = code file, 3 = text file, 5 = data file
+  int kind;        // 2 = code file, 3 = text file, 5 = data file
   Bytes contents;  // whole blocks, 512 bytes each
   int lastBlockBytes = 512;
   int date = PascalDate(86, 12, 15);

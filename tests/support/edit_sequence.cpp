@@ -1,7 +1,7 @@
 // The model is a map of name to what a reader must see; the volume writer is checked against it.
-#include "edit_sequence.h"
+#include "tests/support/edit_sequence.h"
 
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 #include "volume/directory.h"
 #include "volume/volume_writer.h"
 
@@ -35,7 +35,8 @@ volume::Bytes Contents(int kind, int length, int seed) {
     return volume::EncodeText(volume::Bytes(text.begin(), text.end())).bytes;
   }
   volume::Bytes bytes(static_cast<std::size_t>(length));
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(seed));
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(seed));
   return bytes;
 }
 

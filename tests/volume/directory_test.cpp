@@ -1,7 +1,7 @@
 // The directory as read, its dates, its free space, and every kind of problem the check reports.
 #include <gtest/gtest.h>
 
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 #include "volume/directory.h"
 
 namespace {
@@ -21,11 +21,16 @@ TEST(DecodeDate, ReadsTheFieldsAndTheCentury) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {fixtures::PascalDate(86, 12, 15), "1986-12-15"}, {fixtures::PascalDate(40, 1, 1), "1940-01-01"},
-      {fixtures::PascalDate(39, 6, 30), "2039-06-30"},  {fixtures::PascalDate(0, 2, 29), "2000-02-29"},
-      {fixtures::PascalDate(86, 0, 15), ""},           {fixtures::PascalDate(100, 5, 5), "being written"},
-      {fixtures::PascalDate(86, 13, 1), "bad date"},   {fixtures::PascalDate(86, 4, 31), "bad date"},
-      {fixtures::PascalDate(86, 4, 0), "bad date"},    {0xFFFF, "bad date"},
+      {fixtures::PascalDate(86, 12, 15), "1986-12-15"},
+      {fixtures::PascalDate(40, 1, 1), "1940-01-01"},
+      {fixtures::PascalDate(39, 6, 30), "2039-06-30"},
+      {fixtures::PascalDate(0, 2, 29), "2000-02-29"},
+      {fixtures::PascalDate(86, 0, 15), ""},
+      {fixtures::PascalDate(100, 5, 5), "being written"},
+      {fixtures::PascalDate(86, 13, 1), "bad date"},
+      {fixtures::PascalDate(86, 4, 31), "bad date"},
+      {fixtures::PascalDate(86, 4, 0), "bad date"},
+      {0xFFFF, "bad date"},
   };
   for (const Case& c : cases) EXPECT_EQ(volume::FormatDate(volume::DecodeDate(c.word)), c.shown) << c.word;
 }
@@ -60,10 +65,10 @@ TEST(ReadDirectory, ListsTheVolumeAndItsEntries) {
 TEST(ReadDirectory, KeepsEveryFieldInBounds) {
   Bytes image = ThreeFiles();
   fixtures::PutDirectoryWord(image, 0, 16, 0xFFFF);  // file count
-  image[2 * 512 + 6] = 0xFF;                          // volume name length
-  image[2 * 512 + 26 + 6] = 0xFF;                     // first entry's name length
-  fixtures::PutDirectoryWord(image, 2, 2, 0xFFFF);    // next block far past the volume
-  fixtures::PutDirectoryWord(image, 2, 22, 0xFFFF);   // bytes in the last block
+  image[2 * 512 + 6] = 0xFF;                         // volume name length
+  image[2 * 512 + 26 + 6] = 0xFF;                    // first entry's name length
+  fixtures::PutDirectoryWord(image, 2, 2, 0xFFFF);   // next block far past the volume
+  fixtures::PutDirectoryWord(image, 2, 22, 0xFFFF);  // bytes in the last block
   const std::optional<volume::Directory> directory = volume::ReadDirectory(image);
   ASSERT_TRUE(directory);
   EXPECT_EQ(directory->entries.size(), 77u);
@@ -97,15 +102,20 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
   const std::vector<Case> cases = {
       {"overlap", [](Bytes& v) { fixtures::PutDirectoryWord(v, 2, 0, 9); }, 2,
        "overlap: blocks 9-12 start before the end of NOTES.TEXT (blocks 6-9)", true},
-      {"out of order", [](Bytes& v) { fixtures::PutDirectoryWord(v, 3, 0, 7); fixtures::PutDirectoryWord(v, 3, 2, 8); }, 3,
-       "overlap: blocks 7-7 start before the end of PROG.CODE (blocks 10-12)", true},
+      {"out of order",
+       [](Bytes& v) {
+         fixtures::PutDirectoryWord(v, 3, 0, 7);
+         fixtures::PutDirectoryWord(v, 3, 2, 8);
+       },
+       3, "overlap: blocks 7-7 start before the end of PROG.CODE (blocks 10-12)", true},
       {"past the end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 3, 2, 281); }, 3,
        "out of range: blocks 13-280 do not lie in blocks 6-279", true},
       {"in the directory", [](Bytes& v) { fixtures::PutDirectoryWord(v, 1, 0, 4); }, 1,
        "out of range: blocks 4-9 do not lie in blocks 6-279", true},
       {"empty range", [](Bytes& v) { fixtures::PutDirectoryWord(v, 3, 2, 13); }, 3,
        "out of range: blocks 13-12 do not lie in blocks 6-279", true},
-      {"empty name", [](Bytes& v) { fixtures::PutDirectoryName(v, 2, ""); }, 2, "bad name length 0 is not 1 to 15", true},
+      {"empty name", [](Bytes& v) { fixtures::PutDirectoryName(v, 2, ""); }, 2, "bad name length 0 is not 1 to 15",
+       true},
       {"long name", [](Bytes& v) { v[2 * 512 + 26 * 2 + 6] = 16; }, 2, "bad name length 16 is not 1 to 15", true},
       {"illegal character", [](Bytes& v) { fixtures::PutDirectoryName(v, 2, "A:B"); }, 2,
        "bad name holds the illegal character 0x3A", true},
@@ -115,19 +125,20 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
        "bad count: 0 bytes in the last block (1 to 512)", true},
       {"too many bytes", [](Bytes& v) { fixtures::PutDirectoryWord(v, 1, 22, 513); }, 1,
        "bad count: 513 bytes in the last block (1 to 512)", true},
-      {"bad date", [](Bytes& v) { fixtures::PutDirectoryWord(v, 2, 24, fixtures::PascalDate(86, 15, 1)); }, 2, "bad date",
-       false},
+      {"bad date", [](Bytes& v) { fixtures::PutDirectoryWord(v, 2, 24, fixtures::PascalDate(86, 15, 1)); }, 2,
+       "bad date", false},
       {"open file", [](Bytes& v) { fixtures::PutDirectoryWord(v, 2, 24, fixtures::PascalDate(100, 1, 1)); }, 2,
        "dated year 100: the file was never closed", false},
       {"count above entries", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 16, 4); }, 4,
        "file count 4 does not match the entries: entry 4 is empty", true},
-      {"count above 77", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 16, 78); }, 0, "bad file count 78 (at most 77)",
-       true},
+      {"count above 77", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 16, 78); }, 0,
+       "bad file count 78 (at most 77)", true},
       {"volume size", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 14, 1600); }, 0,
        "volume says 1600 blocks, the image holds 280", true},
       {"directory end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 2, 10); }, 0,
        "volume entry puts the end of the directory at block 10, not 6", true},
-      {"volume kind", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 4, 3); }, 0, "volume entry has kind 3, not 0", true},
+      {"volume kind", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 4, 3); }, 0, "volume entry has kind 3, not 0",
+       true},
   };
   for (const Case& c : cases) {
     Bytes image = ThreeFiles();

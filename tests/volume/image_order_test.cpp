@@ -1,7 +1,7 @@
 // Opening image files and judging their sector order, on real volumes laid out both ways.
 #include <gtest/gtest.h>
 
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 #include "volume/directory.h"
 #include "volume/image.h"
 #include "volume/order.h"
@@ -13,9 +13,9 @@ using volume::OrderFinding;
 using volume::SectorOrder;
 
 Bytes SampleVolume() {
-  return fixtures::BuildPascalVolume(
-      "APPLE1", {{"SYSTEM.WRK.TEXT", 3, fixtures::PascalTextFile({"PROGRAM P;", "BEGIN", "END."})},
-                 {"HELLO.CODE", 2, fixtures::PascalCodeFile("HELLO", 3)}});
+  return fixtures::BuildPascalVolume("APPLE1",
+                                     {{"SYSTEM.WRK.TEXT", 3, fixtures::PascalTextFile({"PROGRAM P;", "BEGIN", "END."})},
+                                      {"HELLO.CODE", 2, fixtures::PascalCodeFile("HELLO", 3)}});
 }
 
 volume::OrderVerdict Detect(const Bytes& file) {
@@ -98,7 +98,8 @@ TEST(DetectOrder, SaysWhatAnImageWithoutAPascalDirectoryLooksLike) {
   dos33[vtoc + 0x37] = 1;
   const volume::OrderVerdict dosVerdict = Detect(dos33);
   EXPECT_EQ(dosVerdict.finding, OrderFinding::NoDirectory);
-  EXPECT_NE(dosVerdict.evidence.find("DOS 3.3 disk (VTOC at track 17 sector 0)"), std::string::npos) << dosVerdict.evidence;
+  EXPECT_NE(dosVerdict.evidence.find("DOS 3.3 disk (VTOC at track 17 sector 0)"), std::string::npos)
+      << dosVerdict.evidence;
 
   Bytes prodos(volume::FloppyBytes, 0);
   prodos[1024 + 4] = 0xF5;
@@ -128,7 +129,8 @@ TEST(DetectOrder, ReadsA1600BlockVolumeInBlockOrderOnly) {
   fixtures::PutDirectoryWord(wrongCount, 0, 14, 280);
   const volume::OrderVerdict verdict = Detect(wrongCount);
   EXPECT_EQ(verdict.finding, OrderFinding::NoDirectory);
-  EXPECT_NE(verdict.evidence.find("volume says 280 blocks, the image holds 1600"), std::string::npos) << verdict.evidence;
+  EXPECT_NE(verdict.evidence.find("volume says 280 blocks, the image holds 1600"), std::string::npos)
+      << verdict.evidence;
 }
 
 TEST(DetectOrder, ReadsNoFurtherThanAVolumeTooSmallForADirectory) {

@@ -1,7 +1,7 @@
 // TEXT decoding: indentation, page ends, padding, odd bytes and stray DLEs reported; and block rows.
 #include <gtest/gtest.h>
 
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 #include "volume/text_file.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "disk_images.h"
-#include "edit_sequence.h"
+#include "tests/support/disk_images.h"
+#include "tests/support/edit_sequence.h"
 #include "volume/text_file.h"
 #include "volume/volume_writer.h"
 
@@ -113,10 +113,22 @@ TEST(Names, AreCheckedAsTheFilerTakesThem) {
     bool legal;
   };
   const std::vector<Case> cases = {
-      {"HELLO.TEXT", true}, {"A", true}, {"FIFTEEN.CHARS.X", true}, {"SIXTEEN.CHARS.XY", false},
-      {"", false},          {"A B", false}, {"A$", false},         {"A=", false},
-      {"A?", false},        {"A,B", false}, {"[A", false},         {"A]", false},
-      {"VOL:A", false},     {"#5", false},  {"TAB\t", false},      {"\xC3\xA9", false},
+      {"HELLO.TEXT", true},
+      {"A", true},
+      {"FIFTEEN.CHARS.X", true},
+      {"SIXTEEN.CHARS.XY", false},
+      {"", false},
+      {"A B", false},
+      {"A$", false},
+      {"A=", false},
+      {"A?", false},
+      {"A,B", false},
+      {"[A", false},
+      {"A]", false},
+      {"VOL:A", false},
+      {"#5", false},
+      {"TAB\t", false},
+      {"\xC3\xA9", false},
   };
   for (const Case& c : cases) EXPECT_EQ(volume::FileNameProblem(c.name).empty(), c.legal) << c.name;
   EXPECT_TRUE(volume::VolumeNameProblem("SEVEN.7").empty());
@@ -130,10 +142,18 @@ TEST(EncodeDate, WritesWhatThePSystemReadsBack) {
     std::string shown;  // "" when refused
   };
   const std::vector<Case> cases = {
-      {{2000, 1, 1}, "2000-01-01"}, {{2026, 12, 16}, "2026-12-16"}, {{2039, 12, 31}, "2039-12-31"},
-      {{1986, 12, 15}, "1986-12-15"}, {{1940, 1, 1}, "1940-01-01"}, {{2000, 2, 29}, "2000-02-29"},
-      {{2040, 1, 1}, ""},            {{1939, 12, 31}, ""},         {{2001, 2, 29}, ""},
-      {{2026, 4, 31}, ""},           {{2026, 13, 1}, ""},          {{2026, 0, 1}, ""},
+      {{2000, 1, 1}, "2000-01-01"},
+      {{2026, 12, 16}, "2026-12-16"},
+      {{2039, 12, 31}, "2039-12-31"},
+      {{1986, 12, 15}, "1986-12-15"},
+      {{1940, 1, 1}, "1940-01-01"},
+      {{2000, 2, 29}, "2000-02-29"},
+      {{2040, 1, 1}, ""},
+      {{1939, 12, 31}, ""},
+      {{2001, 2, 29}, ""},
+      {{2026, 4, 31}, ""},
+      {{2026, 13, 1}, ""},
+      {{2026, 0, 1}, ""},
   };
   for (const Case& c : cases) {
     std::uint16_t word = 0;
@@ -226,7 +246,8 @@ TEST(PutFile, ReplacesOnlyWhenAskedAndLeavesNoGarbage) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files.at("OLD").bytes, DataOf(700, 5));
   EXPECT_EQ(Entry(image, "OLD").firstBlock, 6);
-  EXPECT_TRUE(std::all_of(image.begin() + 6 * 512 + 700, image.begin() + 8 * 512, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(image.begin() + 6 * 512 + 700, image.begin() + 8 * 512, [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(files.at("AFTER").bytes, DataOf(512, 2));
 }
 
@@ -252,11 +273,14 @@ TEST(PutFile, TakesTheFirstGapThatFitsOrTheLargest) {
     Bytes copy = image;
     Put(copy, Data("NEW", c.bytes), c.placement);
     EXPECT_EQ(Entry(copy, "NEW").firstBlock, c.firstBlock) << c.bytes;
-    EXPECT_TRUE(volume::VerifyChange(image, copy, [&] {
-                  volume::StoredFiles expected = volume::ReadStoredFiles(image);
-                  expected["NEW"] = {volume::DataKind, fixtures::PascalDate(26, 1, 2), DataOf(c.bytes, 1)};
-                  return expected;
-                }()).empty());
+    EXPECT_TRUE(
+        volume::VerifyChange(image, copy,
+                             [&] {
+                               volume::StoredFiles expected = volume::ReadStoredFiles(image);
+                               expected["NEW"] = {volume::DataKind, fixtures::PascalDate(26, 1, 2), DataOf(c.bytes, 1)};
+                               return expected;
+                             }())
+            .empty());
   }
 }
 
