@@ -155,7 +155,7 @@ fi
 # A volume made and filled by the installed tool: the text comes back as written, and converting
 # it again is refused as already in block order (exit 4) with nothing written.
 printf 'PROGRAM HELLO;\nBEGIN\n  WRITELN(1)\nEND.\n' >"$work/hello.pas"
-if (cd "$work" && "$cli" new work.dsk --name WORK && "$cli" put work.dsk hello.pas --name HELLO.TEXT &&
+if (cd "$work" && mkdir got && "$cli" new work.dsk --name WORK && "$cli" put work.dsk hello.pas --name HELLO.TEXT &&
   "$cli" convert work.dsk -o work.vol && "$cli" get work.vol HELLO.TEXT -d got) >"$work/cli.log" 2>&1 &&
   cmp -s "$work/got/HELLO.TEXT.txt" "$work/hello.pas"; then
   status=0
