@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 
-.PHONY: all setup configure build run test test-windows fuzz bench package clean
+.PHONY: all setup configure build run test test-windows fuzz bench package format clean
 
 all: build
 
@@ -41,6 +41,10 @@ bench: build
 # A .deb of the program in the build folder (see README: Installing).
 package: build
 	@cmake --build $(BUILD) --target package
+
+# The house style (.clang-format) over every C++ file git tracks.
+format: setup
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,5 +1,5 @@
 // Collects each benchmark's time per iteration while the console reporter prints as usual.
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,8 @@ int RunAndReportRatios(int argc, char** argv, const std::vector<Ratio>& ratios) 
   for (const Ratio& ratio : ratios) {
     const auto measured = reporter.perIteration.find(ratio.measured);
     const auto baseline = reporter.perIteration.find(ratio.baseline);
-    if (measured == reporter.perIteration.end() || baseline == reporter.perIteration.end() || baseline->second <= 0) continue;
+    if (measured == reporter.perIteration.end() || baseline == reporter.perIteration.end() || baseline->second <= 0)
+      continue;
     const double value = measured->second / baseline->second;
     std::printf("ratio %s / %s = %.3f (goal at most %.2f): %s\n", ratio.measured, ratio.baseline, value, ratio.goal,
                 value <= ratio.goal ? "met" : "NOT met");

@@ -2,47 +2,35 @@
 // the same 560 positioned reads and 560 positioned writes of 256 bytes as bare system calls.
 #include <benchmark/benchmark.h>
 
-#include "bench_ratio.h"
-#include "block_transfer.h"
-#include "conversion_run.h"
-#include "raw_floor.h"
+#include "bench/bench_ratio.h"
+#include "bench/raw_floor.h"
+#include "conversion/block_transfer.h"
+#include "conversion/conversion_run.h"
 
 namespace {
 
-// A window that keeps only the newest texts, so repeated runs cost the same.
-class QuietWindow : public TConversionWindow, public TTransferSink {
+// A report that keeps only the newest texts, so repeated runs cost the same.
+class QuietReport : public TConversionReport {
  public:
-  QuietWindow(std::string source, std::string dest) : source_(std::move(source)), dest_(std::move(dest)) {}
-  std::string SourceName() override { return source_; }
-  std::string DestinationName() override { return dest_; }
   void SetBrowseEnabled(bool) override {}
   void SetStepperEnabled(bool) override {}
   void ShowMessage(const std::string& text) override { lastMessage = text; }
   void AppendLogLine(const std::string& line) override { lastLine = line; }
   void SetStatusText(const std::string& text) override { status = text; }
   std::string lastMessage, lastLine, status;
-
- private:
-  std::string source_, dest_;
 };
 
-void BM_RawTransferFloor(benchmark::State& state) {
-  const bench::BenchFiles& files = bench::Files();
-  for (auto _ : state) {
-    if (!bench::RawTransfer(files.source, files.dest)) state.SkipWithError("raw transfer failed");
-  }
-}
-BENCHMARK(BM_RawTransferFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::RawTransferFloor)->Name("BM_RawTransferFloor")->Unit(benchmark::kMicrosecond);
 
 void BM_ConversionRun(benchmark::State& state) {
   const bench::BenchFiles& files = bench::Files();
-  QuietWindow window(files.source, files.dest);
-  SetTransferSink(&window);
+  QuietReport report;
+  SetConversionReport(&report);
   for (auto _ : state) {
-    RunConversion(window);
+    RunConversion(files.source, files.dest, report);
   }
-  SetTransferSink(nullptr);
-  benchmark::DoNotOptimize(window.status);
+  SetConversionReport(nullptr);
+  benchmark::DoNotOptimize(report.status);
 }
 BENCHMARK(BM_ConversionRun)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,5 @@
 // The raw transfer floor, written as plainly as the system allows so that it stays a floor.
-#include "raw_floor.h"
+#include "bench/raw_floor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +31,13 @@ bool RawTransfer(const std::string& source, const std::string& dest) {
   ok &= close(out) == 0;
   ok &= close(in) == 0;
   return ok;
+}
+
+void RawTransferFloor(benchmark::State& state) {
+  const BenchFiles& files = Files();
+  for (auto _ : state) {
+    if (!RawTransfer(files.source, files.dest)) state.SkipWithError("raw transfer failed");
+  }
 }
 
 }  // namespace bench

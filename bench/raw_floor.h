@@ -2,9 +2,11 @@
 // against: the same 560 positioned reads and 560 positioned writes of 256 bytes as bare system calls.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 
 namespace bench {
 
@@ -22,5 +24,8 @@ const BenchFiles& Files();
 // Reads the two sectors of every block in map order and writes them in block order, with nothing
 // in between; false when any call fails.
 bool RawTransfer(const std::string& source, const std::string& dest);
+
+// The floor as a benchmark, registered by each benchmark program as BM_RawTransferFloor.
+void RawTransferFloor(benchmark::State& state);
 
 }  // namespace bench

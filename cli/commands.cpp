@@ -9,6 +9,7 @@
 #include "cli/command_support.h"
 #include "cli/edit_commands.h"
 #include "cli/output_text.h"
+#include "conversion/block_transfer.h"
 #include "conversion/disk_geometry.h"
 #include "volume/text_file.h"
 

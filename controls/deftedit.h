@@ -15,36 +15,37 @@
 // OnKeyPress runs for every typed character after the control's own rules, with the character as
 // they left it: 0 for one the mode refuses, which the handler may put back.
 class TDeftEdit : public TEdit {
-public:
-    explicit TDeftEdit(TComponent* AOwner = nullptr);
+ public:
+  explicit TDeftEdit(TComponent* AOwner = nullptr);
 
-    bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool value);
-    TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment value);
-    bool ExitOnReturn() const { return exitOnReturn_; }
-    void SetExitOnReturn(bool value);
-    TMode Mode() const { return mode_; }
-    void SetMode(TMode value);
-    bool UpCaseFirst() const { return upCaseFirst_; }
-    void SetUpCaseFirst(bool value);
-    bool MultiLine() const { return multiLine_; }
-    void SetMultiLine(bool value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value);
+  bool ExitOnReturn() const { return exitOnReturn_; }
+  void SetExitOnReturn(bool value);
+  TMode Mode() const { return mode_; }
+  void SetMode(TMode value);
+  bool UpCaseFirst() const { return upCaseFirst_; }
+  void SetUpCaseFirst(bool value);
+  bool MultiLine() const { return multiLine_; }
+  void SetMultiLine(bool value);
 
-protected:
-    void CreateParams(TCreateParams& params) override;
-    void KeyDown(TKey& Key, TShiftState Shift) override;
-    void KeyPress(char16_t& Key) override;
-    void DoExit() override;
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void KeyDown(TKey& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  void DoExit() override;
 
-    void WriteProperties(TStoredProperties& out) const override;
-    bool ReadProperty(const TStoredProperty& property) override;
+  void WriteProperties(TStoredProperties& out) const override;
+  bool ReadProperty(const TStoredProperty& property) override;
 
-private:
-    TMode mode_ = TMode::All;
-    bool exitOnReturn_ = false;
-    bool multiLine_ = false;
-    bool upCaseFirst_ = false;
-    bool wordWrap_ = false;
-    TAlignment alignment_ = taLeftJustify;
+ private:
+  static std::span<const TPropertyEntry<TDeftEdit>> PropertyList();
+  TMode mode_ = TMode::All;
+  bool exitOnReturn_ = false;
+  bool multiLine_ = false;
+  bool upCaseFirst_ = false;
+  bool wordWrap_ = false;
+  TAlignment alignment_ = taLeftJustify;
 };

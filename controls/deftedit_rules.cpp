@@ -8,8 +8,8 @@
 namespace {
 
 struct TCodePageLetter {
-    std::uint8_t Byte;
-    char16_t Unicode;
+  std::uint8_t Byte;
+  char16_t Unicode;
 };
 
 constexpr std::array<TCodePageLetter, 10> kLetters{{
@@ -39,107 +39,95 @@ bool IsEditingControl(std::uint8_t b) { return b == 8 || b == 9 || b == 13; }
 
 }  // namespace
 
-std::optional<std::uint8_t> ToCodePage1254(char16_t c)
-{
-    if (c < 0x80) return static_cast<std::uint8_t>(c);
-    for (const auto& letter : kLetters)
-        if (letter.Unicode == c) return letter.Byte;
-    return std::nullopt;
+std::optional<std::uint8_t> ToCodePage1254(char16_t c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  for (const auto& letter : kLetters)
+    if (letter.Unicode == c) return letter.Byte;
+  return std::nullopt;
 }
 
-std::optional<char16_t> FromCodePage1254(std::uint8_t b)
-{
-    if (b < 0x80) return static_cast<char16_t>(b);
-    for (const auto& letter : kLetters)
-        if (letter.Byte == b) return letter.Unicode;
-    return std::nullopt;
+std::optional<char16_t> FromCodePage1254(std::uint8_t b) {
+  if (b < 0x80) return static_cast<char16_t>(b);
+  for (const auto& letter : kLetters)
+    if (letter.Byte == b) return letter.Unicode;
+  return std::nullopt;
 }
 
-TEnterRuleResult ApplyEnterRule(TKey key, bool exitOnReturn)
-{
-    if (key != VK_RETURN) return {key, false};
-    if (exitOnReturn) return {key, true};
-    return {0, false};
+TEnterRuleResult ApplyEnterRule(TKey key, bool exitOnReturn) {
+  if (key != VK_RETURN) return {key, false};
+  if (exitOnReturn) return {key, true};
+  return {0, false};
 }
 
-char16_t CapitaliseFirstLetter(char16_t typed, const QString& text, int caret)
-{
-    if (caret > 0) {
-        if (caret > text.size()) return typed;
-        const QChar before = text.at(caret - 1);
-        if (before != QChar(' ') && before != QChar('.')) return typed;
-    }
-    const auto byte = ToCodePage1254(typed);
-    if (!byte) return typed;
-    if (*byte >= 'a' && *byte <= 'z') return static_cast<char16_t>(*byte - 'a' + 'A');
-    for (const auto& [small, capital] : kCapitals)
-        if (*byte == small) return *FromCodePage1254(capital);
-    return typed;
+char16_t CapitaliseFirstLetter(char16_t typed, const QString& text, int caret) {
+  if (caret > 0) {
+    if (caret > text.size()) return typed;
+    const QChar before = text.at(caret - 1);
+    if (before != QChar(' ') && before != QChar('.')) return typed;
+  }
+  const auto byte = ToCodePage1254(typed);
+  if (!byte) return typed;
+  if (*byte >= 'a' && *byte <= 'z') return static_cast<char16_t>(*byte - 'a' + 'A');
+  for (const auto& [small, capital] : kCapitals)
+    if (*byte == small) return *FromCodePage1254(capital);
+  return typed;
 }
 
-bool ModeAccepts(TMode mode, char16_t c)
-{
-    if (mode == TMode::All) return true;
-    const auto byte = ToCodePage1254(c);
-    if (!byte) return false;
-    const std::uint8_t b = *byte;
-    if (IsEditingControl(b)) return true;
-    switch (mode) {
-    case TMode::IntegerOnly:
-        return IsDigit(b);
+bool ModeAccepts(TMode mode, char16_t c) {
+  if (mode == TMode::All) return true;
+  const auto byte = ToCodePage1254(c);
+  if (!byte) return false;
+  const std::uint8_t b = *byte;
+  if (IsEditingControl(b)) return true;
+  switch (mode) {
+    case TMode::IntegerOnly: return IsDigit(b);
     case TMode::LettersOnly:
-        // Every byte above 0x7F that has a mapping is one of the ten letters.
-        return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 0x80;
+      // Every byte above 0x7F that has a mapping is one of the ten letters.
+      return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 0x80;
     case TMode::RealNumbers:
-    case TMode::CurrencyOnly:
-        return IsDigit(b) || b == ',' || b == '.';
-    case TMode::All:
-        break;
-    }
-    return true;
+    case TMode::CurrencyOnly: return IsDigit(b) || b == ',' || b == '.';
+    case TMode::All: break;
+  }
+  return true;
 }
 
-char16_t ApplyKeyPressRules(char16_t typed, const QString& text, int caret, bool upCaseFirst, TMode mode)
-{
-    const char16_t c = upCaseFirst ? CapitaliseFirstLetter(typed, text, caret) : typed;
-    return ModeAccepts(mode, c) ? c : char16_t{0};
+char16_t ApplyKeyPressRules(char16_t typed, const QString& text, int caret, bool upCaseFirst, TMode mode) {
+  const char16_t c = upCaseFirst ? CapitaliseFirstLetter(typed, text, caret) : typed;
+  return ModeAccepts(mode, c) ? c : char16_t{0};
 }
 
-QString FormatCurrency(const QString& text, TMode mode)
-{
-    if (mode != TMode::CurrencyOnly || text.isEmpty() || text.contains(',') || text.contains('.')) return text;
-    const auto n = text.size();
-    QString out = text;
-    out.insert(std::max<qsizetype>(n - 2, 0), QChar(','));
-    // Group the digits in front of the comma by threes from the right. Positions count in the
-    // unformatted text; each insertion lies left of the earlier ones, so they stay valid.
-    for (qsizetype p = n - 1; p > 4;) {
-        p -= 3;
-        out.insert(p - 1, QChar('.'));
-    }
-    return out;
+QString FormatCurrency(const QString& text, TMode mode) {
+  if (mode != TMode::CurrencyOnly || text.isEmpty() || text.contains(',') || text.contains('.')) return text;
+  const auto n = text.size();
+  QString out = text;
+  out.insert(std::max<qsizetype>(n - 2, 0), QChar(','));
+  // Group the digits in front of the comma by threes from the right. Positions count in the
+  // unformatted text; each insertion lies left of the earlier ones, so they stay valid.
+  for (qsizetype p = n - 1; p > 4;) {
+    p -= 3;
+    out.insert(p - 1, QChar('.'));
+  }
+  return out;
 }
 
-QString RemoveLineBreaks(const QString& text)
-{
-    // Only a line feed goes with its carriage return: any other character after it is text.
-    QString out = text;
-    for (qsizetype cr = out.indexOf(QChar('\r')); cr >= 0; cr = out.indexOf(QChar('\r'), cr))
-        out.remove(cr, cr + 1 < out.size() && out.at(cr + 1) == QChar('\n') ? 2 : 1);
-    return out;
+QString RemoveLineBreaks(const QString& text) {
+  // Only a line feed goes with its carriage return: any other character after it is text.
+  QString out = text;
+  for (qsizetype cr = out.indexOf(QChar('\r')); cr >= 0; cr = out.indexOf(QChar('\r'), cr))
+    out.remove(cr, cr + 1 < out.size() && out.at(cr + 1) == QChar('\n') ? 2 : 1);
+  return out;
 }
 
-std::uint32_t DeftEditStyle(std::uint32_t baseStyle, bool multiLine, bool wordWrap, TAlignment alignment)
-{
-    std::uint32_t style = baseStyle;
-    if (multiLine) {
-        if (wordWrap) style &= ~ES_AUTOHSCROLL;
-        style |= ES_MULTILINE;
-    }
-    switch (alignment) {
+std::uint32_t DeftEditStyle(std::uint32_t baseStyle, bool multiLine, bool wordWrap, TAlignment alignment) {
+  std::uint32_t style = baseStyle;
+  if (multiLine) {
+    if (wordWrap) style &= ~ES_AUTOHSCROLL;
+    style |= ES_MULTILINE;
+  }
+  switch (alignment) {
     case taLeftJustify: style |= ES_LEFT; break;
     case taRightJustify: style |= ES_RIGHT; break;
     case taCenter: style |= ES_CENTER; break;
-    }
-    return style;
+  }
+  return style;
 }

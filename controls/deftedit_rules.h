@@ -23,8 +23,8 @@ std::optional<char16_t> FromCodePage1254(std::uint8_t b);
 // posted; with it off, Enter becomes 0 so the key-down goes no further. Other keys pass unchanged.
 // Modifier keys play no part.
 struct TEnterRuleResult {
-    TKey Key;
-    bool PostTab;
+  TKey Key;
+  bool PostTab;
 };
 TEnterRuleResult ApplyEnterRule(TKey key, bool exitOnReturn);
 

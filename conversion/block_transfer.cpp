@@ -1,5 +1,5 @@
 // One block in, one block out: each sector by its own positioning and its own 256-byte record.
-#include "block_transfer.h"
+#include "conversion/block_transfer.h"
 
 #include <algorithm>
 
@@ -8,14 +8,23 @@ platform::TRecordFile DestFile;
 TSector SectorBuffer;
 
 namespace {
-TTransferSink* transferSink = nullptr;
+TConversionReport* installedReport = nullptr;
 }
 
-void SetTransferSink(TTransferSink* sink) { transferSink = sink; }
+std::string LogLine(std::int32_t Block, std::int32_t Track, std::int32_t S1, std::int32_t S2) {
+  return "B=" + std::to_string(Block) + " T=" + std::to_string(Track) + " S1=" + std::to_string(S1) +
+         " S2=" + std::to_string(S2);
+}
+
+std::string StatusText(std::int32_t Track, std::int32_t S1, std::int32_t Record) {
+  return "T = " + std::to_string(Track) + " s=" + std::to_string(S1) + " rec= " + std::to_string(Record);
+}
+
+void SetConversionReport(TConversionReport* report) { installedReport = report; }
 
 void ReadSectors(std::int32_t Track, std::int32_t S1, std::int32_t S2, TBlock& Data) {
   const std::int32_t R1 = Track * SectorsPerTrack + S1;
-  if (transferSink != nullptr) transferSink->SetStatusText(StatusText(Track, S1, R1));
+  if (installedReport != nullptr) installedReport->SetStatusText(StatusText(Track, S1, R1));
   SourceFile.Position(R1);
   SourceFile.ReadRecord(SectorBuffer.data());
   std::copy(SectorBuffer.begin(), SectorBuffer.end(), Data.begin());
@@ -30,7 +39,7 @@ void ReadBlock(std::int32_t Block, TBlock& Data) {
   std::int32_t S1 = 0;
   std::int32_t S2 = 0;
   BlockToSectors(Block, Track, S1, S2);
-  if (transferSink != nullptr) transferSink->AppendLogLine(LogLine(Block, Track, S1, S2));
+  if (installedReport != nullptr) installedReport->AppendLogLine(LogLine(Block, Track, S1, S2));
   TBlock read;
   ReadSectors(Track, S1, S2, read);
   Data = read;

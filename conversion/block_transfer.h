@@ -1,19 +1,12 @@
 // Reading one block from the DOS-order source image and writing it to the block-order volume,
-// through the two module-level record files. Every block read is reported to the transfer sink.
+// through the two module-level record files. Every block read is reported to the installed report.
 #pragma once
 
 #include <string>
 
-#include "disk_geometry.h"
-#include "record_file.h"
-
-// Where a block read leaves its traces: the log (one new last line) and the status label.
-class TTransferSink {
- public:
-  virtual ~TTransferSink() = default;
-  virtual void AppendLogLine(const std::string& line) = 0;
-  virtual void SetStatusText(const std::string& text) = 0;
-};
+#include "conversion/conversion_report.h"
+#include "conversion/disk_geometry.h"
+#include "platform/files/record_file.h"
 
 // The source image and the destination volume, for the whole life of the program.
 extern platform::TRecordFile SourceFile;
@@ -21,8 +14,14 @@ extern platform::TRecordFile DestFile;
 // Receives each sector read before it is copied into its half of the block.
 extern TSector SectorBuffer;
 
-// The window supplies the sink once; without one, block reads report nowhere.
-void SetTransferSink(TTransferSink* sink);
+// "B=… T=… S1=… S2=…", appended to the log for every block read.
+std::string LogLine(std::int32_t Block, std::int32_t Track, std::int32_t S1, std::int32_t S2);
+// "T = … s=… rec= …", the status text set before a block's first sector is read.
+std::string StatusText(std::int32_t Track, std::int32_t S1, std::int32_t Record);
+
+// Where block reads leave their log line and status text; the window installs itself once.
+// Without a report, block reads report nowhere.
+void SetConversionReport(TConversionReport* report);
 
 // Sets the status text, then reads records Track*16+S1 and Track*16+S2 into the two halves of Data.
 void ReadSectors(std::int32_t Track, std::int32_t S1, std::int32_t S2, TBlock& Data);

@@ -1,10 +1,9 @@
 // The geometry of a 280-block Apple Pascal floppy and the map from a p-System block to the two
-// DOS 3.3 logical sectors that hold it, with the log line and status text of a block read.
+// DOS 3.3 logical sectors that hold it.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 constexpr std::int32_t BlockCount = 280;
 constexpr std::int32_t BlocksPerTrack = 8;
@@ -22,13 +21,15 @@ struct TBlockSectors {
 // The Apple Pascal block interleave on a 16-sector disk kept in DOS 3.3 logical order, by the
 // block's place on its track. Over one track every sector appears exactly once.
 constexpr std::array<TBlockSectors, BlocksPerTrack> BlockSectorTable = {{
-    {0, 14}, {13, 12}, {11, 10}, {9, 8}, {7, 6}, {5, 4}, {3, 2}, {1, 15},
+    {0, 14},
+    {13, 12},
+    {11, 10},
+    {9, 8},
+    {7, 6},
+    {5, 4},
+    {3, 2},
+    {1, 15},
 }};
 
 // Block n lies on track n div 8; its place on the track picks its two sectors from the table.
 void BlockToSectors(std::int32_t Block, std::int32_t& Track, std::int32_t& S1, std::int32_t& S2);
-
-// "B=… T=… S1=… S2=…", appended to the log for every block read.
-std::string LogLine(std::int32_t Block, std::int32_t Track, std::int32_t S1, std::int32_t S2);
-// "T = … s=… rec= …", the status text set before a block's first sector is read.
-std::string StatusText(std::int32_t Track, std::int32_t S1, std::int32_t Record);

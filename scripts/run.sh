@@ -3,7 +3,7 @@
 set -euo pipefail
 build=${1:-build}
 if [[ ! -x "$build/trovik" ]]; then
-  echo "The Trovik window is not there yet: only the conversion core is built (see README)." >&2
+  echo "The Trovik window is not built in $build: build it with make build, or make run (see README)." >&2
   exit 1
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   g++-mingw-w64-x86-64-posix wine64
   desktop-file-utils appstream lintian groff mandoc man-db librsvg2-bin dpkg-dev bash-completion
-  valgrind
+  valgrind clang-format
   clang libclang-rt-14-dev
 )
 

@@ -1,6 +1,8 @@
 // TEXT pages to lines, and bytes to the browser's characters.
 #include "volume/text_file.h"
 
+#include "conversion/block_text.h"
+
 namespace volume {
 
 namespace {
@@ -38,10 +40,7 @@ std::array<std::string, 8> BlockTextRows(ByteSpan block) {
   std::array<std::string, 8> rows;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     rows[r].assign(64, ' ');
-    for (std::size_t c = 0; c < 64 && r * 64 + c < block.size(); ++c) {
-      const int code = block[r * 64 + c] & 0x7F;
-      if (code >= 32 && code <= 126) rows[r][c] = static_cast<char>(code);
-    }
+    for (std::size_t c = 0; c < 64 && r * 64 + c < block.size(); ++c) rows[r][c] = BlockTextCharacter(block[r * 64 + c]);
   }
   return rows;
 }

@@ -1,10 +1,10 @@
 // The main window: its layout, start and close, the file picker, the destination check, the
 // conversion run behind START and the raw block browser behind Browse and the stepper.
-#include "UTrovik1.h"
+#include "window/UTrovik1.h"
 
 #include <QWidget>
 
-#include "block_text.h"
+#include "conversion/block_text.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 
@@ -35,206 +35,184 @@ const char* const kBackground =
     "writes the same 280 blocks in plain block order. The image itself is only ever read. After a "
     "conversion, Browse shows the blocks of the image one at a time as text.";
 
-QString HelpText()
-{
-    QString text = QString::fromUtf8(kBackground) + QStringLiteral("\n\n");
-    for (const char* line : HelpLines) text += QString::fromUtf8(line) + u'\n';
-    return text;
+QString HelpText() {
+  QString text = QString::fromUtf8(kBackground) + QStringLiteral("\n\n");
+  for (const char* line : HelpLines) text += QString::fromUtf8(line) + u'\n';
+  return text;
 }
 
 template <typename T>
-T* Place(TForm1* form, const char* name, int left, int top, int width, int height)
-{
-    auto* control = new T(form);
-    control->SetName(QString::fromUtf8(name));
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
+T* Place(TForm1* form, const char* name, int left, int top, int width, int height) {
+  auto* control = new T(form);
+  control->SetName(QString::fromUtf8(name));
+  control->SetParent(form);
+  control->SetBounds(left, top, width, height);
+  return control;
 }
 
-TLabel* PlaceLabel(TForm1* form, const char* name, int left, int top, int width, int height, const char* caption)
-{
-    auto* label = Place<TLabel>(form, name, left, top, width, height);
-    label->SetCaption(QString::fromUtf8(caption));
-    return label;
+TLabel* PlaceLabel(TForm1* form, const char* name, int left, int top, int width, int height, const char* caption) {
+  auto* label = Place<TLabel>(form, name, left, top, width, height);
+  label->SetCaption(QString::fromUtf8(caption));
+  return label;
 }
 
-TButton* PlaceButton(TForm1* form, const char* name, int left, int top, int width, int height, const char* caption)
-{
-    auto* button = Place<TButton>(form, name, left, top, width, height);
-    button->SetCaption(QString::fromUtf8(caption));
-    return button;
+TButton* PlaceButton(TForm1* form, const char* name, int left, int top, int width, int height, const char* caption) {
+  auto* button = Place<TButton>(form, name, left, top, width, height);
+  button->SetCaption(QString::fromUtf8(caption));
+  return button;
 }
 
-TDeftEdit* PlaceField(TForm1* form, const char* name, int left, int top, int width, int height, const char* text)
-{
-    auto* field = Place<TDeftEdit>(form, name, left, top, width, height);
-    field->SetCharCase(ecUpperCase);
-    field->SetExitOnReturn(true);
-    field->SetMode(TMode::All);
-    field->SetText(QString::fromUtf8(text));
-    return field;
+TDeftEdit* PlaceField(TForm1* form, const char* name, int left, int top, int width, int height, const char* text) {
+  auto* field = Place<TDeftEdit>(form, name, left, top, width, height);
+  field->SetCharCase(ecUpperCase);
+  field->SetExitOnReturn(true);
+  field->SetMode(TMode::All);
+  field->SetText(QString::fromUtf8(text));
+  return field;
 }
 
 }  // namespace
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
-{
-    SetName(QStringLiteral("Form1"));
-    SetCaption(QStringLiteral("Trovik"));
-    // A 918 by 592 window at 247,114, whose standard frame leaves this client area.
-    SetBounds(247, 114, 902, 554);
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  SetName(QStringLiteral("Form1"));
+  SetCaption(QStringLiteral("Trovik"));
+  // A 918 by 592 window at 247,114, whose standard frame leaves this client area.
+  SetBounds(247, 114, 902, 554);
 
-    // The controls in the order the layout creates them.
-    Label1 = PlaceLabel(this, "Label1", 8, 16, 133, 13, "Original floppy image to read");
-    Label4 = PlaceLabel(this, "Label4", 8, 128, 32, 13, "Label4");
-    Label5 = PlaceLabel(this, "Label5", 600, 504, 32, 13, "Label5");
-    Label2 = PlaceLabel(this, "Label2", 8, 48, 110, 13, "Name of destination file");
-    DeftEdit1 = PlaceField(this, "DeftEdit1", 152, 16, 281, 21, "C:\\APPLE EMULATORS\\APPLE DISKS\\SCRATCH.DSK");
-    Button1 = PlaceButton(this, "Button1", 8, 80, 393, 41,
-                          "START: Convert 280 block Apple disk image to .VOL file. Write to destination file");
-    Memo1 = Place<TMemo>(this, "Memo1", 440, 56, 457, 441);
-    Memo1->SetFont(MakeFont(QStringLiteral("Lucida Console"), 12, TFontPitch::Fixed));
-    Memo1->SetWordWrap(false);
-    Memo1->SetText(QStringLiteral("Memo1"));
-    UpDown1 = Place<TUpDown>(this, "UpDown1", 656, 512, 89, 33);
-    UpDown1->SetOrientation(udHorizontal);
-    UpDown1->SetMin(0);
-    UpDown1->SetMax(2000);
-    UpDown1->SetPosition(0);
-    UpDown1->SetIncrement(1);
-    UpDown1->SetWrap(false);
-    UpDown1->SetEnabled(false);
-    Button2 = PlaceButton(this, "Button2", 440, 504, 153, 49, "Browse raw sector data");
-    Button2->SetEnabled(false);
-    Button3 = PlaceButton(this, "Button3", 440, 16, 57, 21, "Select....");
-    DeftEdit2 = PlaceField(this, "DeftEdit2", 152, 48, 281, 21, "C:\\IISOURCE\\TEMP.VOL");
-    Memo2 = Place<TMemo>(this, "Memo2", 8, 152, 425, 385);
-    Memo2->SetFont(MakeFont(QStringLiteral("MS Sans Serif"), 13));
-    Memo2->SetWordWrap(true);
-    Memo2->SetText(HelpText());
-    OpenDialog1 = new TOpenDialog(this);
-    OpenDialog1->SetName(QStringLiteral("OpenDialog1"));
+  // The controls in the order the layout creates them.
+  Label1 = PlaceLabel(this, "Label1", 8, 16, 133, 13, "Original floppy image to read");
+  Label4 = PlaceLabel(this, "Label4", 8, 128, 32, 13, "Label4");
+  Label5 = PlaceLabel(this, "Label5", 600, 504, 32, 13, "Label5");
+  Label2 = PlaceLabel(this, "Label2", 8, 48, 110, 13, "Name of destination file");
+  DeftEdit1 = PlaceField(this, "DeftEdit1", 152, 16, 281, 21, "C:\\APPLE EMULATORS\\APPLE DISKS\\SCRATCH.DSK");
+  Button1 = PlaceButton(this, "Button1", 8, 80, 393, 41,
+                        "START: Convert 280 block Apple disk image to .VOL file. Write to destination file");
+  Memo1 = Place<TMemo>(this, "Memo1", 440, 56, 457, 441);
+  Memo1->SetFont(MakeFont(QStringLiteral("Lucida Console"), 12, TFontPitch::Fixed));
+  Memo1->SetWordWrap(false);
+  Memo1->SetText(QStringLiteral("Memo1"));
+  UpDown1 = Place<TUpDown>(this, "UpDown1", 656, 512, 89, 33);
+  UpDown1->SetOrientation(udHorizontal);
+  UpDown1->SetMin(0);
+  UpDown1->SetMax(2000);
+  UpDown1->SetPosition(0);
+  UpDown1->SetIncrement(1);
+  UpDown1->SetWrap(false);
+  UpDown1->SetEnabled(false);
+  Button2 = PlaceButton(this, "Button2", 440, 504, 153, 49, "Browse raw sector data");
+  Button2->SetEnabled(false);
+  Button3 = PlaceButton(this, "Button3", 440, 16, 57, 21, "Select....");
+  DeftEdit2 = PlaceField(this, "DeftEdit2", 152, 48, 281, 21, "C:\\IISOURCE\\TEMP.VOL");
+  Memo2 = Place<TMemo>(this, "Memo2", 8, 152, 425, 385);
+  Memo2->SetFont(MakeFont(QStringLiteral("MS Sans Serif"), 13));
+  Memo2->SetWordWrap(true);
+  Memo2->SetText(HelpText());
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->SetName(QStringLiteral("OpenDialog1"));
 
-    // Tab order and tooltips of the controls that take the focus.
-    DeftEdit1->SetTabOrder(0);
-    DeftEdit2->SetTabOrder(1);
-    Button1->SetTabOrder(2);
-    Memo1->SetTabOrder(3);
-    UpDown1->SetTabOrder(4);
-    Button2->SetTabOrder(5);
-    Button3->SetTabOrder(6);
-    Memo2->SetTabOrder(7);
-    UpDown1->SetTabStop(false);
-    DeftEdit1->SetHint(QStringLiteral("The name of the raw disk image file"));
-    DeftEdit2->SetHint(QStringLiteral("the name of the file to create"));
-    Button1->SetHint(QStringLiteral("Generate the new/destination file"));
-    Button3->SetHint(QStringLiteral("navigate to your file"));
+  // Tab order and tooltips of the controls that take the focus.
+  DeftEdit1->SetTabOrder(0);
+  DeftEdit2->SetTabOrder(1);
+  Button1->SetTabOrder(2);
+  Memo1->SetTabOrder(3);
+  UpDown1->SetTabOrder(4);
+  Button2->SetTabOrder(5);
+  Button3->SetTabOrder(6);
+  Memo2->SetTabOrder(7);
+  UpDown1->SetTabStop(false);
+  DeftEdit1->SetHint(QStringLiteral("The name of the raw disk image file"));
+  DeftEdit2->SetHint(QStringLiteral("the name of the file to create"));
+  Button1->SetHint(QStringLiteral("Generate the new/destination file"));
+  Button3->SetHint(QStringLiteral("navigate to your file"));
 
-    DeftEdit2->OnExit = [this](TObject* Sender) { DeftEdit2Exit(Sender); };
-    Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
-    Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
-    Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
-    UpDown1->OnClick = [this](TObject* Sender, TUDBtnType Button) { UpDown1Click(Sender, Button); };
-    OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
-    OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+  DeftEdit2->OnExit = [this](TObject* Sender) { DeftEdit2Exit(Sender); };
+  Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+  Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
+  Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
+  UpDown1->OnClick = [this](TObject* Sender, TUDBtnType Button) { UpDown1Click(Sender, Button); };
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
 
-    SetActiveControl(DeftEdit1);
-    SetTransferSink(this);
+  SetActiveControl(DeftEdit1);
+  SetConversionReport(this);
 }
 
-TForm1::~TForm1()
-{
-    SetTransferSink(nullptr);
-    if (Form1 == this) Form1 = nullptr;
+TForm1::~TForm1() {
+  SetConversionReport(nullptr);
+  if (Form1 == this) Form1 = nullptr;
 }
 
-QWidget* TForm1::CreateNative(QWidget* parent)
-{
-    QWidget* window = TForm::CreateNative(parent);
-    window->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
-    window->setBackgroundRole(QPalette::Button);
-    window->setAutoFillBackground(true);
-    return window;
+QWidget* TForm1::CreateNative(QWidget* parent) {
+  QWidget* window = TForm::CreateNative(parent);
+  window->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
+  window->setBackgroundRole(QPalette::Button);
+  window->setAutoFillBackground(true);
+  return window;
 }
 
-void TForm1::FormCreate(TObject*)
-{
-    BrowseOpen = false;
-    CurrentBlock = 0;
+void TForm1::FormCreate(TObject*) {
+  BrowseOpen = false;
+  CurrentBlock = 0;
 }
 
-void TForm1::Button1Click(TObject*)
-{
-    RunConversion(*this);
+void TForm1::Button1Click(TObject*) {
+  const std::string source = SourceFileName();
+  // The run refuses a destination that reads as the source does. When the source stands for a
+  // picked file, such a destination is handed over as that same name, so the refusal holds.
+  const std::string destination = DeftEdit2->Text() == DeftEdit1->Text() ? source : DeftEdit2->Text().toStdString();
+  RunConversion(source, destination, *this);
 }
 
-void TForm1::Button2Click(TObject*)
-{
-    const std::string name = SourceFileName();
-    if (SourceFile.IsOpen()) SourceFile.Close();
-    SourceFile.OpenForReading(name);
-    BrowseOpen = true;
-    TBlock block{};
-    ReadBlock(CurrentBlock, block);
-    DumpBlock(block);
-    UpDown1->SetEnabled(true);
+void TForm1::Button2Click(TObject*) {
+  // Opening closes what the variable held open before, so Browse can be pressed again.
+  const std::string name = SourceFileName();
+  SourceFile.OpenForReading(name);
+  BrowseOpen = true;
+  TBlock block{};
+  ReadBlock(CurrentBlock, block);
+  DumpBlock(block);
+  UpDown1->SetEnabled(true);
 }
 
-void TForm1::UpDown1Click(TObject*, TUDBtnType Button)
-{
-    if (Button == btPrev) {
-        if (CurrentBlock > 0) --CurrentBlock;
-    } else if (CurrentBlock != BlockCount - 1) {
-        ++CurrentBlock;
-    }
-    Label5->SetCaption(QStringLiteral("BLOCK = ") + QString::number(CurrentBlock));
-    TBlock block{};
-    ReadBlock(CurrentBlock, block);
-    DumpBlock(block);
+void TForm1::UpDown1Click(TObject*, TUDBtnType Button) {
+  if (Button == btPrev) {
+    if (CurrentBlock > 0) --CurrentBlock;
+  } else if (CurrentBlock != BlockCount - 1) {
+    ++CurrentBlock;
+  }
+  Label5->SetCaption(QStringLiteral("BLOCK = ") + QString::number(CurrentBlock));
+  TBlock block{};
+  ReadBlock(CurrentBlock, block);
+  DumpBlock(block);
 }
 
-void TForm1::DumpBlock(TBlock Data)
-{
-    Memo1->AppendLine(QStringLiteral("B=") + QString::number(CurrentBlock));
-    for (const std::string& row : BlockTextRowsOf(Data)) Memo1->AppendLine(QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())));
+void TForm1::DumpBlock(TBlock Data) {
+  Memo1->AppendLine(QStringLiteral("B=") + QString::number(CurrentBlock));
+  for (const std::string& row : BlockTextRowsOf(Data))
+    Memo1->AppendLine(QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())));
 }
 
-void TForm1::Button3Click(TObject*)
-{
-    if (!OpenDialog1->Execute()) return;
-    DeftEdit1->SetText(OpenDialog1->FileName());
-    pickedShown_ = DeftEdit1->Text();
+void TForm1::Button3Click(TObject*) {
+  if (!OpenDialog1->Execute()) return;
+  DeftEdit1->SetText(OpenDialog1->FileName());
+  pickedShown_ = DeftEdit1->Text();
 }
 
-void TForm1::DeftEdit2Exit(TObject*)
-{
-    if (DeftEdit2->Text() != DeftEdit1->Text()) return;
-    ::ShowMessage(QString::fromUtf8(SameDestinationMessage));
-    DeftEdit2->SetText(QString());
-    DeftEdit2->SetFocus();
+void TForm1::DeftEdit2Exit(TObject*) {
+  if (DeftEdit2->Text() != DeftEdit1->Text()) return;
+  ::ShowMessage(QString::fromUtf8(SameDestinationMessage));
+  DeftEdit2->SetText(QString());
+  DeftEdit2->SetFocus();
 }
 
-void TForm1::FormClose(TObject*, TCloseAction&)
-{
-    if (BrowseOpen && SourceFile.IsOpen()) SourceFile.Close();
+void TForm1::FormClose(TObject*, TCloseAction&) {
+  if (BrowseOpen && SourceFile.IsOpen()) SourceFile.Close();
 }
 
-std::string TForm1::SourceFileName() const
-{
-    const QString shown = DeftEdit1->Text();
-    if (!pickedShown_.isEmpty() && shown == pickedShown_) return OpenDialog1->FileName().toStdString();
-    return shown.toStdString();
-}
-
-std::string TForm1::SourceName() { return SourceFileName(); }
-
-std::string TForm1::DestinationName()
-{
-    // The run refuses a destination that reads as the source does. When the source stands for a
-    // picked file, such a destination is handed over as that same name, so the refusal holds.
-    if (DeftEdit2->Text() == DeftEdit1->Text()) return SourceFileName();
-    return DeftEdit2->Text().toStdString();
+std::string TForm1::SourceFileName() const {
+  const QString shown = DeftEdit1->Text();
+  if (!pickedShown_.isEmpty() && shown == pickedShown_) return OpenDialog1->FileName().toStdString();
+  return shown.toStdString();
 }
 
 void TForm1::SetBrowseEnabled(bool enabled) { Button2->SetEnabled(enabled); }

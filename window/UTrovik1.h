@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "block_transfer.h"
 #include "controls/deftedit.h"
-#include "conversion_run.h"
+#include "conversion/block_transfer.h"
+#include "conversion/conversion_report.h"
+#include "conversion/conversion_run.h"
 #include "platform/ui/button.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -15,55 +16,56 @@
 #include "platform/ui/open_dialog.h"
 #include "platform/ui/updown.h"
 
-// The window speaks to the conversion core through the two small interfaces the core asks for.
-class TForm1 : public TForm, private TConversionWindow, private TTransferSink {
-public:
-    explicit TForm1(TComponent* AOwner = nullptr);
-    ~TForm1() override;
+// The window reads its fields and calls the conversion core with the names; the core reports back
+// through TConversionReport, which the window is.
+class TForm1 : public TForm, public TConversionReport {
+ public:
+  explicit TForm1(TComponent* AOwner = nullptr);
+  ~TForm1() override;
 
-    TDeftEdit* DeftEdit1;
-    TLabel* Label1;
-    TButton* Button1;
-    TMemo* Memo1;
-    TUpDown* UpDown1;
-    TLabel* Label4;
-    TButton* Button2;
-    TLabel* Label5;
-    TButton* Button3;
-    TOpenDialog* OpenDialog1;
-    TLabel* Label2;
-    TDeftEdit* DeftEdit2;
-    TMemo* Memo2;
+  TDeftEdit* DeftEdit1;
+  TLabel* Label1;
+  TButton* Button1;
+  TMemo* Memo1;
+  TUpDown* UpDown1;
+  TLabel* Label4;
+  TButton* Button2;
+  TLabel* Label5;
+  TButton* Button3;
+  TOpenDialog* OpenDialog1;
+  TLabel* Label2;
+  TDeftEdit* DeftEdit2;
+  TMemo* Memo2;
 
-    void Button1Click(TObject* Sender);
-    void Button2Click(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
-    void UpDown1Click(TObject* Sender, TUDBtnType Button);
-    void Button3Click(TObject* Sender);
-    void DeftEdit2Exit(TObject* Sender);
-    void FormCreate(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void UpDown1Click(TObject* Sender, TUDBtnType Button);
+  void Button3Click(TObject* Sender);
+  void DeftEdit2Exit(TObject* Sender);
+  void FormCreate(TObject* Sender);
 
-    // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
-    void DumpBlock(TBlock Data);
+  // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
+  void DumpBlock(TBlock Data);
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
+  // The report: Memo1 is the log, Label4 the status, Button2 Browse, UpDown1 the stepper.
+  void AppendLogLine(const std::string& line) override;
+  void SetStatusText(const std::string& text) override;
+  void SetBrowseEnabled(bool enabled) override;
+  void SetStepperEnabled(bool enabled) override;
+  void ShowMessage(const std::string& text) override;
 
-private:
-    // The name Browse and START open for the source: the file picked with Select.... for as long
-    // as DeftEdit1 still shows it as the picker put it there, else DeftEdit1's text. The upper
-    // case the field shows need not lead back to the picked file where names differ only in case.
-    std::string SourceFileName() const;
-    std::string SourceName() override;
-    std::string DestinationName() override;
-    void SetBrowseEnabled(bool enabled) override;
-    void SetStepperEnabled(bool enabled) override;
-    void ShowMessage(const std::string& text) override;
-    void AppendLogLine(const std::string& line) override;
-    void SetStatusText(const std::string& text) override;
+ protected:
+  QWidget* CreateNative(QWidget* parent) override;
 
-    // DeftEdit1's text just after the file picker set it; empty until a file has been picked.
-    QString pickedShown_;
+ private:
+  // The name Browse and START open for the source: the file picked with Select.... for as long
+  // as DeftEdit1 still shows it as the picker put it there, else DeftEdit1's text. The upper
+  // case the field shows need not lead back to the picked file where names differ only in case.
+  std::string SourceFileName() const;
+
+  // DeftEdit1's text just after the file picker set it; empty until a file has been picked.
+  QString pickedShown_;
 };
 
 extern TForm1* Form1;

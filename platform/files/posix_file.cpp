@@ -6,25 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <clocale>
-#include <cwctype>
 #include <locale.h>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "os_file.h"
-#include "record_file.h"
-#include "windows_errors.h"
-#include "windows_names.h"
+#include "platform/files/os_file.h"
+#include "platform/files/record_file.h"
+#include "platform/files/windows_errors.h"
+#include "platform/files/windows_names.h"
 
 namespace platform::os {
 
 namespace {
-
-using fault::Operation;
 
 // Upper-cases one name for comparison; nullopt when the name is not valid UTF-8.
 std::optional<std::u32string> FoldCase(const std::string& name) {
@@ -44,8 +42,10 @@ std::optional<std::u32string> FoldCase(const std::string& name) {
     constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
     i += length;
-    if (utf8 != nullptr) code = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));
-    else if (code < 0x80) code = static_cast<char32_t>(std::towupper(static_cast<wint_t>(code)));
+    if (utf8 != nullptr)
+      code = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));
+    else if (code < 0x80)
+      code = static_cast<char32_t>(std::towupper(static_cast<wint_t>(code)));
     folded.push_back(code);
   }
   return folded;
@@ -145,27 +145,48 @@ struct ErrorCode {
   int code;
 };
 constexpr ErrorCode kErrorCodes[] = {
-    {ENOENT, win::ErrorPathNotFound},          {ENOTDIR, win::ErrorPathNotFound},
-    {EMFILE, win::ErrorTooManyOpenFiles},      {ENFILE, win::ErrorTooManyOpenFiles},
-    {EACCES, win::ErrorAccessDenied},          {EPERM, win::ErrorAccessDenied},
-    {EROFS, win::ErrorAccessDenied},           {EISDIR, win::ErrorAccessDenied},
-    {EBADF, win::ErrorInvalidHandle},          {ENOMEM, win::ErrorNotEnoughMemory},
-    {ENODEV, win::ErrorBadUnit},               {ENOMEDIUM, win::ErrorNotReady},
-    {EBADMSG, win::ErrorCrc},                  {ETXTBSY, win::ErrorSharingViolation},
-    {EAGAIN, win::ErrorLockViolation},         {EOPNOTSUPP, win::ErrorNotSupported},
-    {ECONNRESET, win::ErrorNetnameDeleted},    {ECONNABORTED, win::ErrorNetnameDeleted},
-    {ENOLINK, win::ErrorNetnameDeleted},       {EREMOTEIO, win::ErrorNetnameDeleted},
-    {EEXIST, win::ErrorFileExists},            {EINVAL, win::ErrorInvalidParameter},
-    {EPIPE, win::ErrorBrokenPipe},             {ENOSPC, win::ErrorDiskFull},
-    {EDQUOT, win::ErrorDiskFull},              {ESPIPE, win::ErrorSeekOnDevice},
-    {EBUSY, win::ErrorBusy},                   {ENAMETOOLONG, win::ErrorFilenameExcedRange},
-    {EFBIG, win::ErrorFileTooLarge},           {EOVERFLOW, win::ErrorFileTooLarge},
-    {EINTR, win::ErrorOperationAborted},       {EFAULT, win::ErrorNoAccess},
-    {ESTALE, win::ErrorFileInvalid},           {EIO, win::ErrorIoDevice},
-    {ENXIO, win::ErrorDeviceNotConnected},     {ENETDOWN, win::ErrorNetworkUnreachable},
-    {ENETUNREACH, win::ErrorNetworkUnreachable}, {EHOSTDOWN, win::ErrorHostUnreachable},
-    {EHOSTUNREACH, win::ErrorHostUnreachable}, {EUCLEAN, win::ErrorFileCorrupt},
-    {ETIMEDOUT, win::ErrorTimeout},            {EMEDIUMTYPE, win::ErrorUnrecognizedMedia},
+    {ENOENT, win::ErrorPathNotFound},
+    {ENOTDIR, win::ErrorPathNotFound},
+    {EMFILE, win::ErrorTooManyOpenFiles},
+    {ENFILE, win::ErrorTooManyOpenFiles},
+    {EACCES, win::ErrorAccessDenied},
+    {EPERM, win::ErrorAccessDenied},
+    {EROFS, win::ErrorAccessDenied},
+    {EISDIR, win::ErrorAccessDenied},
+    {EBADF, win::ErrorInvalidHandle},
+    {ENOMEM, win::ErrorNotEnoughMemory},
+    {ENODEV, win::ErrorBadUnit},
+    {ENOMEDIUM, win::ErrorNotReady},
+    {EBADMSG, win::ErrorCrc},
+    {ETXTBSY, win::ErrorSharingViolation},
+    {EAGAIN, win::ErrorLockViolation},
+    {EOPNOTSUPP, win::ErrorNotSupported},
+    {ECONNRESET, win::ErrorNetnameDeleted},
+    {ECONNABORTED, win::ErrorNetnameDeleted},
+    {ENOLINK, win::ErrorNetnameDeleted},
+    {EREMOTEIO, win::ErrorNetnameDeleted},
+    {EEXIST, win::ErrorFileExists},
+    {EINVAL, win::ErrorInvalidParameter},
+    {EPIPE, win::ErrorBrokenPipe},
+    {ENOSPC, win::ErrorDiskFull},
+    {EDQUOT, win::ErrorDiskFull},
+    {ESPIPE, win::ErrorSeekOnDevice},
+    {EBUSY, win::ErrorBusy},
+    {ENAMETOOLONG, win::ErrorFilenameExcedRange},
+    {EFBIG, win::ErrorFileTooLarge},
+    {EOVERFLOW, win::ErrorFileTooLarge},
+    {EINTR, win::ErrorOperationAborted},
+    {EFAULT, win::ErrorNoAccess},
+    {ESTALE, win::ErrorFileInvalid},
+    {EIO, win::ErrorIoDevice},
+    {ENXIO, win::ErrorDeviceNotConnected},
+    {ENETDOWN, win::ErrorNetworkUnreachable},
+    {ENETUNREACH, win::ErrorNetworkUnreachable},
+    {EHOSTDOWN, win::ErrorHostUnreachable},
+    {EHOSTUNREACH, win::ErrorHostUnreachable},
+    {EUCLEAN, win::ErrorFileCorrupt},
+    {ETIMEDOUT, win::ErrorTimeout},
+    {EMEDIUMTYPE, win::ErrorUnrecognizedMedia},
     {ELOOP, win::ErrorCantResolveFilename},
 };
 constexpr int kUnlistedErrorCode = win::ErrorGenFailure;
@@ -181,7 +202,8 @@ int CodeFor(Operation operation, int error) {
 
 // The code for a failed open or create, telling a missing file from a missing folder.
 int OpenFailure(Operation operation, const std::string& path, int error) {
-  if (error == ENOENT) return FolderExists(path) && operation == Operation::Open ? CodeFileNotFound : CodeInvalidFilename;
+  if (error == ENOENT)
+    return FolderExists(path) && operation == Operation::Open ? CodeFileNotFound : CodeInvalidFilename;
   return CodeFor(operation, error);
 }
 
@@ -240,7 +262,8 @@ int CreateAlways(const std::string& name, std::span<const Handle> held, Handle& 
   bool heldOpen = false;
   for (const Handle other : held) {
     struct stat otherInfo {};
-    if (fstat(static_cast<int>(other), &otherInfo) == 0 && otherInfo.st_dev == info.st_dev && otherInfo.st_ino == info.st_ino) {
+    if (fstat(static_cast<int>(other), &otherInfo) == 0 && otherInfo.st_dev == info.st_dev &&
+        otherInfo.st_ino == info.st_ino) {
       heldOpen = true;
     }
   }
@@ -269,7 +292,8 @@ int ReadAt(Handle handle, std::int64_t offset, void* buffer, int size, int& move
   auto* bytes = static_cast<char*>(buffer);
   moved = 0;
   while (moved < size) {
-    const ssize_t count = pread(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
+    const ssize_t count =
+        pread(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return CodeFor(Operation::Read, errno);
     if (count == 0) break;
@@ -282,7 +306,8 @@ int WriteAt(Handle handle, std::int64_t offset, const void* buffer, int size, in
   const auto* bytes = static_cast<const char*>(buffer);
   moved = 0;
   while (moved < size) {
-    const ssize_t count = pwrite(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
+    const ssize_t count =
+        pwrite(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return CodeFor(Operation::Write, errno);
     if (count == 0) break;

@@ -1,12 +1,11 @@
 // The record-file state machine, the name checks common to every OS, and the I/O error's messages.
-#include "record_file.h"
+#include "platform/files/record_file.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "fault_injection.h"
-#include "os_file.h"
-#include "windows_names.h"
+#include "platform/files/os_file.h"
+#include "platform/files/windows_names.h"
 
 namespace platform {
 
@@ -36,15 +35,6 @@ void Check(int code) {
   if (code != 0) Raise(code);
 }
 
-// The code for an operation failed by the fault seam, or 0 when the seam lets it through.
-int InjectedCode(fault::Operation operation) {
-  const fault::Fault* injected = fault::Check(operation);
-  if (injected == nullptr) return 0;
-  if (injected->shortCount >= 0 && operation == fault::Operation::Read) return CodeReadBeyondEnd;
-  if (injected->shortCount >= 0 && operation == fault::Operation::Write) return CodeDiskFull;
-  return os::CodeForOsError(operation, injected->osError);
-}
-
 }  // namespace
 
 std::string IoErrorMessage(int code) {
@@ -60,20 +50,13 @@ std::string IoErrorMessage(int code) {
   }
 }
 
-std::string ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
-    return message + ".";
-  }
-  return message;
-}
-
 EInOutError::EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
 
 TRecordFile::TRecordFile() = default;
 
 TRecordFile::~TRecordFile() {
   if (open_) {
-    os::CloseFile(handle_);
+    os::InstalledBackend().CloseFile(handle_);
     MarkClosed();
   }
 }
@@ -107,9 +90,8 @@ void TRecordFile::OpenForReading(const std::string& name) {
   CloseIfOpen();
   name_ = name;
   if (!IsUsableName(name)) Raise(CodeInvalidFilename);
-  Check(InjectedCode(fault::Operation::Open));
   os::Handle handle = -1;
-  Check(os::OpenExisting(name, handle));
+  Check(os::InstalledBackend().OpenExisting(name, handle));
   MarkOpen(handle);
 }
 
@@ -117,36 +99,32 @@ void TRecordFile::Create(const std::string& name) {
   CloseIfOpen();
   name_ = name;
   if (!IsUsableName(name)) Raise(CodeInvalidFilename);
-  Check(InjectedCode(fault::Operation::Create));
   std::vector<os::Handle> held;
   for (const TRecordFile* file = firstOpenFile; file != nullptr; file = file->nextOpen_) held.push_back(file->handle_);
   os::Handle handle = -1;
-  Check(os::CreateAlways(name, held, handle));
+  Check(os::InstalledBackend().CreateAlways(name, held, handle));
   MarkOpen(handle);
 }
 
 void TRecordFile::Position(std::int32_t record) {
   RequireOpen();
-  Check(InjectedCode(fault::Operation::Position));
   const std::int64_t offset = static_cast<std::int64_t>(record) * RecordSize;
-  Check(os::PositionAt(handle_, offset));
+  Check(os::InstalledBackend().PositionAt(handle_, offset));
   offset_ = offset;
 }
 
 void TRecordFile::ReadRecord(void* record) {
   RequireOpen();
-  Check(InjectedCode(fault::Operation::Read));
   int moved = 0;
-  Check(os::ReadAt(handle_, offset_, record, RecordSize, moved));
+  Check(os::InstalledBackend().ReadAt(handle_, offset_, record, RecordSize, moved));
   offset_ += moved;
   if (moved < RecordSize) Raise(CodeReadBeyondEnd);
 }
 
 void TRecordFile::WriteRecord(const void* record) {
   RequireOpen();
-  Check(InjectedCode(fault::Operation::Write));
   int moved = 0;
-  Check(os::WriteAt(handle_, offset_, record, RecordSize, moved));
+  Check(os::InstalledBackend().WriteAt(handle_, offset_, record, RecordSize, moved));
   offset_ += moved;
   if (moved < RecordSize) Raise(CodeDiskFull);
 }
@@ -155,10 +133,8 @@ void TRecordFile::Close() {
   RequireOpen();
   // The OS releases the handle even when closing reports a failure, so the variable is closed
   // either way and a second close cannot act on a handle that has been reused.
-  const int injected = InjectedCode(fault::Operation::Close);
-  const int code = os::CloseFile(handle_);
+  const int code = os::InstalledBackend().CloseFile(handle_);
   MarkClosed();
-  Check(injected);
   Check(code);
 }
 

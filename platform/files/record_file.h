@@ -26,9 +26,6 @@ constexpr std::size_t MaxNameLength = 259;
 // The message the I/O error carries for a code: the fixed table, else "I/O error N".
 std::string IoErrorMessage(int code);
 
-// The text the error box shows: the message, with "." added when its last character sorts after ".".
-std::string ErrorBoxText(const std::string& message);
-
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code);
@@ -49,7 +46,8 @@ class TRecordFile {
   TRecordFile(const TRecordFile&) = delete;
   TRecordFile& operator=(const TRecordFile&) = delete;
 
-  // Opens an existing file for reading and writing; a missing file is not created.
+  // Opens an existing file for reading and writing, closing first whatever the variable held open;
+  // a missing file is not created.
   void OpenForReading(const std::string& name);
   // Creates the file anew for reading and writing; an existing file of that name is emptied.
   void Create(const std::string& name);

@@ -7,14 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "os_file.h"
-#include "record_file.h"
+#include "platform/files/os_file.h"
+#include "platform/files/record_file.h"
 
 namespace platform::os {
 
 namespace {
-
-using fault::Operation;
 
 constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
 constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;

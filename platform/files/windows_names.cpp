@@ -1,5 +1,5 @@
 // The Windows reading of a name, done on the text alone.
-#include "windows_names.h"
+#include "platform/files/windows_names.h"
 
 namespace platform {
 
@@ -27,8 +27,10 @@ TWindowsName ReadWindowsName(const std::string& typed) {
     start = end + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (!name.parts.empty() && name.parts.back() != "..") name.parts.pop_back();
-      else if (!name.rooted) name.parts.push_back(part);
+      if (!name.parts.empty() && name.parts.back() != "..")
+        name.parts.pop_back();
+      else if (!name.rooted)
+        name.parts.push_back(part);
       continue;
     }
     const bool onlyDots = part.find_first_not_of('.') == std::string::npos;

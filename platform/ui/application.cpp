@@ -8,49 +8,40 @@
 
 TApplication* Application = nullptr;
 
-void ShowEscapedError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ShowErrorBox(QStringLiteral("Unknown error"));
-    }
+void ShowEscapedError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()));
+  } catch (...) {
+    ShowErrorBox(QStringLiteral("Unknown error"));
+  }
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv))
-{
-    // The title comes from the executable's name; Qt's display name stays unset, since Qt would
-    // append it to every window caption.
-    SetApplicationTitle(TitleFromExecutableName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
-    Application = this;
+TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+  // The title comes from the executable's name; Qt's display name stays unset, since Qt would
+  // append it to every window caption.
+  SetApplicationTitle(TitleFromExecutableName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
+  Application = this;
 }
 
-TApplication::~TApplication()
-{
-    DestroyComponents();
-    SetErrorHandler({});
-    if (Application == this) Application = nullptr;
+TApplication::~TApplication() {
+  DestroyComponents();
+  SetErrorHandler({});
+  if (Application == this) Application = nullptr;
 }
 
-void TApplication::Initialize()
-{
-    SetErrorHandler(ShowEscapedError);
+void TApplication::Initialize() { SetErrorHandler(ShowEscapedError); }
+
+void TApplication::AddForm(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+  form->DoCreate();
 }
 
-void TApplication::AddForm(TForm* form)
-{
-    if (!mainForm_) mainForm_ = form;
-    form->DoCreate();
-}
-
-int TApplication::Run()
-{
-    if (!mainForm_) return 0;
-    mainForm_->Show();
-    return QApplication::exec();
+int TApplication::Run() {
+  if (!mainForm_) return 0;
+  mainForm_->Show();
+  return QApplication::exec();
 }
 
 QString TApplication::Title() const { return ApplicationTitle(); }

@@ -11,32 +11,31 @@
 class QApplication;
 
 class TApplication : public TComponent {
-public:
-    // Creates the Qt application; argc and argv must outlive the object.
-    TApplication(int& argc, char** argv);
-    ~TApplication() override;
+ public:
+  // Creates the Qt application; argc and argv must outlive the object.
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
 
-    void Initialize();
-    // Creates a form owned by the application; the first one becomes the main form. Its OnCreate
-    // runs once all its controls exist and before it is shown.
-    template <typename T>
-    void CreateForm(T*& reference)
-    {
-        auto* form = new T(this);
-        reference = form;
-        AddForm(form);
-    }
-    // Shows the main form and handles events until it has closed.
-    int Run();
+  void Initialize();
+  // Creates a form owned by the application; the first one becomes the main form. Its OnCreate
+  // runs once all its controls exist and before it is shown.
+  template <typename T>
+  void CreateForm(T*& reference) {
+    auto* form = new T(this);
+    reference = form;
+    AddForm(form);
+  }
+  // Shows the main form and handles events until it has closed.
+  int Run();
 
-    QString Title() const;
-    TForm* MainForm() const { return mainForm_; }
+  QString Title() const;
+  TForm* MainForm() const { return mainForm_; }
 
-private:
-    void AddForm(TForm* form);
+ private:
+  void AddForm(TForm* form);
 
-    std::unique_ptr<QApplication> qt_;
-    TForm* mainForm_ = nullptr;
+  std::unique_ptr<QApplication> qt_;
+  TForm* mainForm_ = nullptr;
 };
 
 extern TApplication* Application;

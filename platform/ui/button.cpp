@@ -5,24 +5,21 @@
 
 #include "platform/ui/dispatch.h"
 
-TButton::TButton(TComponent* AOwner) : TControl(AOwner)
-{
-    tabStopDefault_ = true;
-    SetTabStop(true);
+TButton::TButton(TComponent* AOwner) : TControl(AOwner) {
+  tabStopDefault_ = true;
+  SetTabStop(true);
 }
 
-void TButton::SetCaption(const QString& value)
-{
-    caption_ = value;
-    if (auto* button = qobject_cast<QPushButton*>(Native())) button->setText(caption_);
+void TButton::SetCaption(const QString& value) {
+  caption_ = value;
+  if (auto* button = qobject_cast<QPushButton*>(Native())) button->setText(caption_);
 }
 
-QWidget* TButton::CreateNative(QWidget* parent)
-{
-    auto* button = new QPushButton(caption_, parent);
-    // Enter on a focused button presses it, as Space does.
-    button->setAutoDefault(true);
-    button->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(button, &QPushButton::clicked, button, [this] { Dispatch([this] { Click(); }); });
-    return button;
+QWidget* TButton::CreateNative(QWidget* parent) {
+  auto* button = new QPushButton(caption_, parent);
+  // Enter on a focused button presses it, as Space does.
+  button->setAutoDefault(true);
+  button->setFocusPolicy(Qt::StrongFocus);
+  QObject::connect(button, &QPushButton::clicked, button, [this] { Dispatch([this] { Click(); }); });
+  return button;
 }

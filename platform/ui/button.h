@@ -4,15 +4,15 @@
 #include "platform/ui/control.h"
 
 class TButton : public TControl {
-public:
-    explicit TButton(TComponent* AOwner = nullptr);
+ public:
+  explicit TButton(TComponent* AOwner = nullptr);
 
-    const QString& Caption() const { return caption_; }
-    void SetCaption(const QString& value);
+  const QString& Caption() const { return caption_; }
+  void SetCaption(const QString& value);
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
+ protected:
+  QWidget* CreateNative(QWidget* parent) override;
 
-private:
-    QString caption_;
+ private:
+  QString caption_;
 };

@@ -1,16 +1,17 @@
-// The component and control base classes of the UI layer: ownership, form descriptions, the native
-// Qt widget behind each control, keyboard steps, focus, tab order and posted messages.
+// The control base classes of the UI layer: the native Qt widget behind each control, keyboard
+// steps, focus, tab order and posted messages.
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/component.h"
 #include "platform/ui/types.h"
 
 class QEvent;
@@ -22,66 +23,11 @@ class TForm;
 class TNativeBridge;
 class TWinControl;
 
-// One property as a form description stores it: its name and its value written out as text
-// ("True", "taCenter", "120", a plain string).
-struct TStoredProperty {
-    std::string Name;
-    std::string Value;
-    friend bool operator==(const TStoredProperty&, const TStoredProperty&) = default;
-};
-using TStoredProperties = std::vector<TStoredProperty>;
-
-// A component owns the components created with it as owner and destroys them, newest first,
-// when it is destroyed. It can write its stored properties as a form description and load them
-// back. Loading applies the entries in the order given, with Loading() true, then calls Loaded().
-class TComponent : public TObject {
-public:
-    explicit TComponent(TComponent* AOwner = nullptr);
-    ~TComponent() override;
-
-    TComponent* Owner() const { return owner_; }
-    const QString& Name() const { return name_; }
-    void SetName(const QString& value) { name_ = value; }
-    std::intptr_t Tag() const { return tag_; }
-    void SetTag(std::intptr_t value) { tag_ = value; }
-
-    // The properties that differ from their defaults (and those always stored), in declaration
-    // order, ancestors' properties first.
-    TStoredProperties StoredProperties() const;
-    // Applies a form description. Throws std::invalid_argument for an unknown property name or a
-    // value that the property cannot take; entries before the faulty one stay applied.
-    void LoadProperties(const TStoredProperties& properties);
-    bool Loading() const { return loading_; }
-
-protected:
-    // Appends this class's stored properties; an override calls its base first.
-    virtual void WriteProperties(TStoredProperties& out) const;
-    // Applies one entry; returns false when the name is not one of this class's properties
-    // (an override passes unknown names on to its base).
-    virtual bool ReadProperty(const TStoredProperty& property);
-    virtual void Loaded() {}
-    // Destroys the owned components now, newest first.
-    void DestroyComponents();
-
-    // Helpers for writing and reading values the way form descriptions spell them.
-    static std::string BoolText(bool value) { return value ? "True" : "False"; }
-    static bool ParseBool(const TStoredProperty& property);
-    static int ParseInt(const TStoredProperty& property);
-    [[noreturn]] static void BadValue(const TStoredProperty& property);
-
-private:
-    TComponent* owner_ = nullptr;
-    std::vector<TComponent*> owned_;
-    QString name_;
-    std::intptr_t tag_ = 0;
-    bool loading_ = false;
-};
-
 // What a control's create-parameters step computes before its native widget is built. The bits of
 // Style are the Windows window-style bits that the control class interprets (edit styles and so on).
 struct TCreateParams {
-    std::uint32_t Style = 0;
-    std::uint32_t ExStyle = 0;
+  std::uint32_t Style = 0;
+  std::uint32_t ExStyle = 0;
 };
 
 // A control is shown by one Qt widget, its native widget, which the control owns. The widget is
@@ -107,172 +53,172 @@ struct TCreateParams {
 // Subclasses build their widget in CreateNative, may read the create-parameters step there, and
 // keep any state that lives in the widget across RecreateWnd through SaveNativeState.
 class TControl : public TComponent {
-public:
-    explicit TControl(TComponent* AOwner = nullptr);
-    ~TControl() override;
+ public:
+  explicit TControl(TComponent* AOwner = nullptr);
+  ~TControl() override;
 
-    TWinControl* Parent() const { return parent_; }
-    // Places the control in a container (at the end of its tab order) or, with nullptr, takes it
-    // out. Builds the native widget when the container's widget exists.
-    void SetParent(TWinControl* parent);
-    // The form at the top of the control's chain of containers, or nullptr.
-    TForm* Form() const;
+  TWinControl* Parent() const { return parent_; }
+  // Places the control in a container (at the end of its tab order) or, with nullptr, takes it
+  // out. Builds the native widget when the container's widget exists.
+  void SetParent(TWinControl* parent);
+  // The form at the top of the control's chain of containers, or nullptr.
+  TForm* Form() const;
 
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
-    void SetTop(int value) { SetBounds(left_, value, width_, height_); }
-    void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
-    void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
-    virtual void SetBounds(int left, int top, int width, int height);
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
+  void SetTop(int value) { SetBounds(left_, value, width_, height_); }
+  void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
+  void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
+  virtual void SetBounds(int left, int top, int width, int height);
 
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value);
-    bool Visible() const { return visible_; }
-    void SetVisible(bool value);
-    const QString& Hint() const { return hint_; }
-    void SetHint(const QString& value);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  const QString& Hint() const { return hint_; }
+  void SetHint(const QString& value);
 
-    // Position among the container's controls for Tab: 0 is first. Setting it moves the control
-    // and shifts the others; a value out of range puts it last. -1 while the control has no parent.
-    int TabOrder() const;
-    void SetTabOrder(int value);
-    bool TabStop() const { return tabStop_; }
-    void SetTabStop(bool value) { tabStop_ = value; }
+  // Position among the container's controls for Tab: 0 is first. Setting it moves the control
+  // and shifts the others; a value out of range puts it last. -1 while the control has no parent.
+  int TabOrder() const;
+  void SetTabOrder(int value);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool value) { tabStop_ = value; }
 
-    // The native widget, or nullptr while none has been built.
-    QWidget* Native() const { return native_; }
-    bool HandleAllocated() const { return native_ != nullptr; }
-    // Builds the native widget now if it does not exist; needs a container with a widget, or is
-    // a top-level form.
-    void HandleNeeded();
-    // Replaces the native widget by a new one built from the current properties, keeping the
-    // control's state and the focus. Does nothing while no native widget exists.
-    void RecreateWnd();
+  // The native widget, or nullptr while none has been built.
+  QWidget* Native() const { return native_; }
+  bool HandleAllocated() const { return native_ != nullptr; }
+  // Builds the native widget now if it does not exist; needs a container with a widget, or is
+  // a top-level form.
+  void HandleNeeded();
+  // Replaces the native widget by a new one built from the current properties, keeping the
+  // control's state and the focus. Does nothing while no native widget exists.
+  void RecreateWnd();
 
-    // True while the control is the focused widget of its window (also while that window is
-    // inactive, so a dialog in front does not change it).
-    bool Focused() const;
-    // Whether SetFocus can succeed: a native widget that takes the focus, enabled and visible.
-    bool CanFocus() const;
-    // Gives the focus to the control. Throws std::runtime_error when it cannot take it. On a form
-    // that is not shown yet it becomes the form's active control and takes the focus on showing.
-    void SetFocus();
+  // True while the control is the focused widget of its window (also while that window is
+  // inactive, so a dialog in front does not change it).
+  bool Focused() const;
+  // Whether SetFocus can succeed: a native widget that takes the focus, enabled and visible.
+  bool CanFocus() const;
+  // Gives the focus to the control. Throws std::runtime_error when it cannot take it. On a form
+  // that is not shown yet it becomes the form's active control and takes the focus on showing.
+  void SetFocus();
 
-    // Queues a window message for this control behind the events already waiting and returns at
-    // once. WM_KEYDOWN (wParam: virtual key) runs the key-down step as for a typed key, with the
-    // modifier keys held when it is handled; a Tab moves the focus from the form's active control.
-    // WM_CHAR (wParam: UTF-16 unit) runs the key-press step and enters the result.
-    void PostMessage(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam);
+  // Queues a window message for this control behind the events already waiting and returns at
+  // once. WM_KEYDOWN (wParam: virtual key) runs the key-down step as for a typed key, with the
+  // modifier keys held when it is handled; a Tab moves the focus from the form's active control.
+  void PostMessage(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam);
 
-    TNotifyEvent OnClick;
-    TNotifyEvent OnEnter;
-    TNotifyEvent OnExit;
-    TKeyEvent OnKeyDown;
-    TKeyEvent OnKeyUp;
-    TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
 
-protected:
-    // The create-parameters step: fills in the style the native widget is built with.
-    virtual void CreateParams(TCreateParams& params) { (void)params; }
-    // Builds the native widget as a child of parent (nullptr for a top-level window) and gives it
-    // the subclass's own state. The base then applies geometry, Enabled, Visible and Hint.
-    virtual QWidget* CreateNative(QWidget* parent) = 0;
-    // Copies state that lives in the native widget into the control before the widget goes away.
-    virtual void SaveNativeState() {}
-    // Builds this control's native widget; containers also build their children's.
-    virtual void CreateHandle();
+ protected:
+  // The create-parameters step: fills in the style the native widget is built with.
+  virtual void CreateParams(TCreateParams& params) { (void)params; }
+  // Builds the native widget as a child of parent (nullptr for a top-level window) and gives it
+  // the subclass's own state. The base then applies geometry, Enabled, Visible and Hint.
+  virtual QWidget* CreateNative(QWidget* parent) = 0;
+  // Copies state that lives in the native widget into the control before the widget goes away.
+  virtual void SaveNativeState() {}
+  // Builds this control's native widget; containers also build their children's.
+  virtual void CreateHandle();
 
-    // The keyboard steps, in the order a keystroke meets them; the base raises the event.
-    virtual void KeyDown(TKey& Key, TShiftState Shift);
-    virtual void KeyUp(TKey& Key, TShiftState Shift);
-    virtual void KeyPress(char16_t& Key);
-    // Entering and leaving: the base raises OnEnter / OnExit.
-    virtual void DoEnter();
-    virtual void DoExit();
-    virtual void Click();
+  // The keyboard steps, in the order a keystroke meets them; the base raises the event.
+  virtual void KeyDown(TKey& Key, TShiftState Shift);
+  virtual void KeyUp(TKey& Key, TShiftState Shift);
+  virtual void KeyPress(char16_t& Key);
+  // Entering and leaving: the base raises OnEnter / OnExit.
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void Click();
 
-    // Sees every event of the watched widgets before the base does; return true to consume it.
-    virtual bool NativeEvent(QObject* watched, QEvent* event);
-    // Routes another widget's events (a scroll area's viewport, say) through NativeEvent too.
-    void Watch(QWidget* widget);
-    // Hands a key or input-method event to the native widget itself, past the keyboard steps.
-    void SendToNative(QEvent& event);
+  // Sees every event of the watched widgets before the base does; return true to consume it.
+  virtual bool NativeEvent(QObject* watched, QEvent* event);
+  // Routes another widget's events (a scroll area's viewport, say) through NativeEvent too.
+  void Watch(QWidget* widget);
+  // Hands a key or input-method event to the native widget itself, past the keyboard steps.
+  void SendToNative(QEvent& event);
 
-    void WriteProperties(TStoredProperties& out) const override;
-    bool ReadProperty(const TStoredProperty& property) override;
+  void WriteProperties(TStoredProperties& out) const override;
+  bool ReadProperty(const TStoredProperty& property) override;
 
-    // The TabStop a new control of the class has; a stored TabStop is written when it differs.
-    bool tabStopDefault_ = false;
+  // The TabStop a new control of the class has; a stored TabStop is written when it differs.
+  bool tabStopDefault_ = false;
 
-private:
-    friend class TNativeBridge;
-    friend class TWinControl;
-    friend class TForm;
+ private:
+  friend class TNativeBridge;
+  friend class TWinControl;
+  friend class TForm;
 
-    bool HandleEvent(QObject* watched, QEvent* event);
-    bool HandleKeyPress(QKeyEvent* event);
-    bool HandleInputMethod(QInputMethodEvent* event);
-    // The key-press step on the character at `at` of text; a surrogate pair counts as one
-    // character, represented by its first unit. Entered is empty when the step discarded it.
-    struct TPressedCharacter {
-        QString Entered;
-        qsizetype Units;
-        bool Changed;
-    };
-    TPressedCharacter PressCharacter(const QString& text, qsizetype at);
-    void HandleMessage(unsigned msg, std::uintptr_t wParam);
-    // The key-down step with the layer's own handling after it; false when the key was swallowed.
-    bool RunKeyDown(TKey& key, TShiftState shift);
-    void EnterCharacters(const QString& text);
-    void DetachNative();
+  static std::span<const TPropertyEntry<TControl>> PropertyList();
 
-    TWinControl* parent_ = nullptr;
-    QPointer<QWidget> native_;
-    std::unique_ptr<TNativeBridge> bridge_;
-    int left_ = 0;
-    int top_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    bool enabled_ = true;
-    bool visible_ = true;
-    bool tabStop_ = false;
-    QString hint_;
-    bool passToNative_ = false;
+  bool HandleEvent(QObject* watched, QEvent* event);
+  bool HandleKeyPress(QKeyEvent* event);
+  bool HandleInputMethod(QInputMethodEvent* event);
+  // The key-press step on the character at `at` of text; a surrogate pair counts as one
+  // character, represented by its first unit. Entered is empty when the step discarded it.
+  struct TPressedCharacter {
+    QString Entered;
+    qsizetype Units;
+    bool Changed;
+  };
+  TPressedCharacter PressCharacter(const QString& text, qsizetype at);
+  void HandleMessage(unsigned msg, std::uintptr_t wParam);
+  // The key-down step with the layer's own handling after it; false when the key was swallowed.
+  bool RunKeyDown(TKey& key, TShiftState shift);
+  void EnterCharacters(const QString& text);
+  void DetachNative();
+
+  TWinControl* parent_ = nullptr;
+  QPointer<QWidget> native_;
+  std::unique_ptr<TNativeBridge> bridge_;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool enabled_ = true;
+  bool visible_ = true;
+  bool tabStop_ = false;
+  QString hint_;
+  bool passToNative_ = false;
 };
 
 // A control that holds other controls: it keeps them in tab order and builds their native widgets
 // inside its own. Controls it owns are destroyed with it; others are only taken out.
 class TWinControl : public TControl {
-public:
-    explicit TWinControl(TComponent* AOwner = nullptr);
-    ~TWinControl() override;
+ public:
+  explicit TWinControl(TComponent* AOwner = nullptr);
+  ~TWinControl() override;
 
-    // The controls placed in this container, in tab order.
-    int ControlCount() const { return static_cast<int>(controls_.size()); }
-    TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
+  // The controls placed in this container, in tab order.
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
 
-    // The control that Tab (forward) or Shift+Tab would reach from current among this container's
-    // controls and those of containers inside it, wrapping around; current itself when no other
-    // qualifies, nullptr when none at all. checkTabStop skips controls whose TabStop is off;
-    // controls that cannot take the focus are always skipped.
-    TControl* FindNextControl(TControl* current, bool forward, bool checkTabStop) const;
-    // Moves the focus to that control; returns false when there is none to move to.
-    bool SelectNext(TControl* current, bool forward, bool checkTabStop);
+  // The control that Tab (forward) or Shift+Tab would reach from current among this container's
+  // controls, wrapping around; current itself when no other
+  // qualifies, nullptr when none at all. checkTabStop skips controls whose TabStop is off;
+  // controls that cannot take the focus are always skipped.
+  TControl* FindNextControl(TControl* current, bool forward, bool checkTabStop) const;
+  // Moves the focus to that control; returns false when there is none to move to.
+  bool SelectNext(TControl* current, bool forward, bool checkTabStop);
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
-    void CreateHandle() override;
+ protected:
+  QWidget* CreateNative(QWidget* parent) override;
+  void CreateHandle() override;
 
-private:
-    friend class TControl;
-    void InsertControl(TControl* control);
-    void RemoveControl(TControl* control);
-    void MoveControl(TControl* control, int index);
-    void UpdateNativeTabOrder();
-    void CollectTabOrder(std::vector<TControl*>& out) const;
+ private:
+  friend class TControl;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void MoveControl(TControl* control, int index);
+  void UpdateNativeTabOrder();
 
-    std::vector<TControl*> controls_;
+  std::vector<TControl*> controls_;
 };

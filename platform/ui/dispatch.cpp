@@ -6,48 +6,42 @@
 
 namespace {
 
-TErrorHandler& CurrentHandler()
-{
-    static TErrorHandler handler;
-    return handler;
+TErrorHandler& CurrentHandler() {
+  static TErrorHandler handler;
+  return handler;
 }
 
 }  // namespace
 
-TErrorHandler SetErrorHandler(TErrorHandler handler)
-{
-    return std::exchange(CurrentHandler(), std::move(handler));
+TErrorHandler SetErrorHandler(TErrorHandler handler) { return std::exchange(CurrentHandler(), std::move(handler)); }
+
+void ReportErrorToConsole(std::exception_ptr error) noexcept {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "error: unknown exception\n");
+  }
 }
 
-void ReportErrorToConsole(std::exception_ptr error) noexcept
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "error: unknown exception\n");
+bool Dispatch(const std::function<void()>& body) noexcept {
+  try {
+    body();
+    return true;
+  } catch (...) {
+    std::exception_ptr error = std::current_exception();
+    // Copy the handler: it may replace itself while it runs.
+    TErrorHandler handler = CurrentHandler();
+    if (!handler) {
+      ReportErrorToConsole(error);
+      return false;
     }
-}
-
-bool Dispatch(const std::function<void()>& body) noexcept
-{
     try {
-        body();
-        return true;
+      handler(error);
     } catch (...) {
-        std::exception_ptr error = std::current_exception();
-        // Copy the handler: it may replace itself while it runs.
-        TErrorHandler handler = CurrentHandler();
-        if (!handler) {
-            ReportErrorToConsole(error);
-            return false;
-        }
-        try {
-            handler(error);
-        } catch (...) {
-            ReportErrorToConsole(std::current_exception());
-        }
-        return false;
+      ReportErrorToConsole(std::current_exception());
     }
+    return false;
+  }
 }

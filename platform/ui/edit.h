@@ -25,49 +25,50 @@ enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 // OnClick runs on a left mouse click in the control. Like the system's edit control it takes no drops:
 // text gets in by typing, pasting or assigning only.
 class TEdit : public TControl {
-public:
-    explicit TEdit(TComponent* AOwner = nullptr);
-    ~TEdit() override;
+ public:
+  explicit TEdit(TComponent* AOwner = nullptr);
+  ~TEdit() override;
 
-    QString Text() const;
-    void SetText(const QString& value);
+  QString Text() const;
+  void SetText(const QString& value);
 
-    // The caret position: the start of the selection, as the number of characters in front of it.
-    int SelStart() const;
-    int SelLength() const;
-    // Puts the caret at value with nothing selected.
-    void SetSelStart(int value);
-    // Selects value characters from SelStart on.
-    void SetSelLength(int value);
-    void SelectAll();
+  // The caret position: the start of the selection, as the number of characters in front of it.
+  int SelStart() const;
+  int SelLength() const;
+  // Puts the caret at value with nothing selected.
+  void SetSelStart(int value);
+  // Selects value characters from SelStart on.
+  void SetSelLength(int value);
+  void SelectAll();
 
-    TEditCharCase CharCase() const { return charCase_; }
-    void SetCharCase(TEditCharCase value);
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase value);
 
-    TNotifyEvent OnChange;
+  TNotifyEvent OnChange;
 
-protected:
-    // Single-line, left-aligned text that scrolls sideways.
-    void CreateParams(TCreateParams& params) override;
-    QWidget* CreateNative(QWidget* parent) override;
-    void SaveNativeState() override;
-    bool NativeEvent(QObject* watched, QEvent* event) override;
-    virtual void Change();
+ protected:
+  // Single-line, left-aligned text that scrolls sideways.
+  void CreateParams(TCreateParams& params) override;
+  QWidget* CreateNative(QWidget* parent) override;
+  void SaveNativeState() override;
+  bool NativeEvent(QObject* watched, QEvent* event) override;
+  virtual void Change();
 
-    void WriteProperties(TStoredProperties& out) const override;
-    bool ReadProperty(const TStoredProperty& property) override;
+  void WriteProperties(TStoredProperties& out) const override;
+  bool ReadProperty(const TStoredProperty& property) override;
 
-private:
-    class TCaseValidator;
-    void NativeTextChanged();
-    void ApplyCaseToMultiLine(int position, int added);
-    QString Cased(const QString& text) const;
+ private:
+  static std::span<const TPropertyEntry<TEdit>> PropertyList();
+  class TCaseValidator;
+  void NativeTextChanged();
+  void ApplyCaseToMultiLine(int position, int added);
+  QString Cased(const QString& text) const;
 
-    // Kept here while no native widget exists, and across re-creation.
-    QString text_;
-    int selStart_ = 0;
-    int selLength_ = 0;
-    TEditCharCase charCase_ = ecNormal;
-    bool assigning_ = false;  // SetText is writing to the widget
-    bool casing_ = false;     // the case rule is rewriting the widget's text
+  // Kept here while no native widget exists, and across re-creation.
+  QString text_;
+  int selStart_ = 0;
+  int selLength_ = 0;
+  TEditCharCase charCase_ = ecNormal;
+  bool assigning_ = false;  // SetText is writing to the widget
+  bool casing_ = false;     // the case rule is rewriting the widget's text
 };

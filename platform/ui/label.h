@@ -12,26 +12,26 @@ class QLabel;
 // top-left corner: when its widget is built and after every change of the caption. A caption set
 // while the widget exists reaches the widget when the event loop next turns.
 class TLabel : public TControl {
-public:
-    explicit TLabel(TComponent* AOwner = nullptr);
+ public:
+  explicit TLabel(TComponent* AOwner = nullptr);
 
-    const QString& Caption() const { return caption_; }
-    void SetCaption(const QString& value);
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool value);
-    // A font of its own; without one the label shows its container's font.
-    void SetFont(const QFont& font);
+  const QString& Caption() const { return caption_; }
+  void SetCaption(const QString& value);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value);
+  // A font of its own; without one the label shows its container's font.
+  void SetFont(const QFont& font);
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
-    void CreateHandle() override;
+ protected:
+  QWidget* CreateNative(QWidget* parent) override;
+  void CreateHandle() override;
 
-private:
-    void AdjustSize();
-    void ShowCaption();
+ private:
+  void AdjustSize();
+  void ShowCaption();
 
-    QString caption_;
-    bool autoSize_ = true;
-    bool updateQueued_ = false;
-    std::optional<QFont> font_;
+  QString caption_;
+  bool autoSize_ = true;
+  bool updateQueued_ = false;
+  std::optional<QFont> font_;
 };

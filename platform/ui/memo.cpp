@@ -10,10 +10,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-TMemo::TMemo(TComponent* AOwner) : TControl(AOwner)
-{
-    tabStopDefault_ = true;
-    SetTabStop(true);
+TMemo::TMemo(TComponent* AOwner) : TControl(AOwner) {
+  tabStopDefault_ = true;
+  SetTabStop(true);
 }
 
 namespace {
@@ -21,111 +20,103 @@ namespace {
 // Like the system's edit control, the memo draws its characters side by side, without kerning or
 // ligatures. That also spares the shaping engine, which otherwise costs more than anything else
 // when a step of the browser repaints a screenful of rows.
-QFont Unshaped(QFont font)
-{
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-    return font;
+QFont Unshaped(QFont font) {
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  return font;
 }
 
 }  // namespace
 
 QPlainTextEdit* TMemo::Edit() const { return qobject_cast<QPlainTextEdit*>(Native()); }
 
-QString TMemo::Text() const
-{
-    if (!Edit()) return text_;
-    FlushAppended();
-    return Edit()->toPlainText();
+QString TMemo::Text() const {
+  if (!Edit()) return text_;
+  FlushAppended();
+  return Edit()->toPlainText();
 }
 
-void TMemo::SetText(const QString& value)
-{
-    text_ = value;
-    appended_.clear();
-    if (Edit()) Edit()->setPlainText(value);
+void TMemo::SetText(const QString& value) {
+  text_ = value;
+  appended_.clear();
+  if (Edit()) Edit()->setPlainText(value);
 }
 
-QStringList TMemo::Lines() const
-{
-    QStringList lines = Text().split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    return lines;
+QStringList TMemo::Lines() const {
+  QStringList lines = Text().split(u'\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return lines;
 }
 
-void TMemo::AppendLine(const QString& line)
-{
-    QPlainTextEdit* edit = Edit();
-    if (!edit) {
-        if (!text_.isEmpty() && !text_.endsWith(u'\n')) text_ += u'\n';
-        text_ += line + u'\n';
-        return;
-    }
-    // Every insertion into the document walks its block and fragment trees, lays out the new line
-    // and rescrolls the view: per line, that made a 280-line run several times dearer than its
-    // file work, and dearer still once the log is long. Lines appended by one handler therefore
-    // reach the widget together when the event loop turns, ahead of any paint (Qt posts paints
-    // at low priority), or as soon as anyone reads the text.
-    appended_.append(line);
-    if (flushQueued_) return;
-    flushQueued_ = true;
-    QMetaObject::invokeMethod(edit, [this] { FlushAppended(); }, Qt::QueuedConnection);
+void TMemo::AppendLine(const QString& line) {
+  QPlainTextEdit* edit = Edit();
+  if (!edit) {
+    if (!text_.isEmpty() && !text_.endsWith(u'\n')) text_ += u'\n';
+    text_ += line + u'\n';
+    return;
+  }
+  // Every insertion into the document walks its block and fragment trees, lays out the new line
+  // and rescrolls the view: per line, that made a 280-line run several times dearer than its
+  // file work, and dearer still once the log is long. Lines appended by one handler therefore
+  // reach the widget together when the event loop turns, ahead of any paint (Qt posts paints
+  // at low priority), or as soon as anyone reads the text.
+  appended_.append(line);
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  QMetaObject::invokeMethod(
+      edit, [this] { FlushAppended(); }, Qt::QueuedConnection);
 }
 
-void TMemo::FlushAppended() const
-{
-    flushQueued_ = false;
-    QPlainTextEdit* edit = Edit();
-    if (!edit || appended_.isEmpty()) return;
-    QTextDocument* document = edit->document();
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    // The last line may lack its line break (the initial text, or the user's typing).
-    const QString open = document->lastBlock().text().isEmpty() ? QString() : QStringLiteral("\n");
-    // After any insertion the widget would repaint all it shows, a screenful of text, although
-    // only the lines from the old end down change; the scroll below moves the rest as pixels, as
-    // the system's edit control does. So the layout's repaint requests are held back, and only
-    // the change of size, which sets the scroll range, is passed on.
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const int changedFrom = std::max(0, edit->cursorRect(end).top());
-    {
-        const QSignalBlocker quiet(layout);
-        end.insertText(open + appended_.join(u'\n') + u'\n');
-    }
-    appended_.clear();
-    emit layout->documentSizeChanged(layout->documentSize());
-    QWidget* view = edit->viewport();
-    if (changedFrom < view->height()) view->update(0, changedFrom, view->width(), view->height() - changedFrom);
-    edit->setTextCursor(end);
-    edit->ensureCursorVisible();
+void TMemo::FlushAppended() const {
+  flushQueued_ = false;
+  QPlainTextEdit* edit = Edit();
+  if (!edit || appended_.isEmpty()) return;
+  QTextDocument* document = edit->document();
+  QTextCursor end(document);
+  end.movePosition(QTextCursor::End);
+  // The last line may lack its line break (the initial text, or the user's typing).
+  const QString open = document->lastBlock().text().isEmpty() ? QString() : QStringLiteral("\n");
+  // After any insertion the widget would repaint all it shows, a screenful of text, although
+  // only the lines from the old end down change; the scroll below moves the rest as pixels, as
+  // the system's edit control does. So the layout's repaint requests are held back, and only
+  // the change of size, which sets the scroll range, is passed on.
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  const int changedFrom = std::max(0, edit->cursorRect(end).top());
+  {
+    const QSignalBlocker quiet(layout);
+    end.insertText(open + appended_.join(u'\n') + u'\n');
+  }
+  appended_.clear();
+  emit layout->documentSizeChanged(layout->documentSize());
+  QWidget* view = edit->viewport();
+  if (changedFrom < view->height()) view->update(0, changedFrom, view->width(), view->height() - changedFrom);
+  edit->setTextCursor(end);
+  edit->ensureCursorVisible();
 }
 
-void TMemo::SetWordWrap(bool value)
-{
-    wordWrap_ = value;
-    if (Edit()) Edit()->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+void TMemo::SetWordWrap(bool value) {
+  wordWrap_ = value;
+  if (Edit()) Edit()->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void TMemo::SetFont(const QFont& font)
-{
-    font_ = font;
-    if (Native()) Native()->setFont(Unshaped(font));
+void TMemo::SetFont(const QFont& font) {
+  font_ = font;
+  if (Native()) Native()->setFont(Unshaped(font));
 }
 
 void TMemo::SaveNativeState() { text_ = Text(); }
 
-QWidget* TMemo::CreateNative(QWidget* parent)
-{
-    flushQueued_ = false;  // a flush still queued went with the old widget
-    auto* edit = new QPlainTextEdit(parent);
-    // Without a font of its own the memo still follows its parent's: only the strategy is set.
-    edit->setFont(Unshaped(font_.value_or(QFont())));
-    edit->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    // No scroll bars; the view still follows the caret in both directions.
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setTabChangesFocus(true);
-    edit->setFocusPolicy(Qt::StrongFocus);
-    edit->setPlainText(text_);
-    Watch(edit->viewport());
-    return edit;
+QWidget* TMemo::CreateNative(QWidget* parent) {
+  flushQueued_ = false;  // a flush still queued went with the old widget
+  auto* edit = new QPlainTextEdit(parent);
+  // Without a font of its own the memo still follows its parent's: only the strategy is set.
+  edit->setFont(Unshaped(font_.value_or(QFont())));
+  edit->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  // No scroll bars; the view still follows the caret in both directions.
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setTabChangesFocus(true);
+  edit->setFocusPolicy(Qt::StrongFocus);
+  edit->setPlainText(text_);
+  Watch(edit->viewport());
+  return edit;
 }

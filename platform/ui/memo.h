@@ -13,33 +13,33 @@ class QPlainTextEdit;
 // last line, which scrolls it into view even without scroll bars; the widget shows the lines one
 // handler appends when the event loop next turns, Text and Lines at once. Tab moves the focus on.
 class TMemo : public TControl {
-public:
-    explicit TMemo(TComponent* AOwner = nullptr);
+ public:
+  explicit TMemo(TComponent* AOwner = nullptr);
 
-    QString Text() const;
-    void SetText(const QString& value);
-    // The lines of the text; a final line break ends the last line rather than starting another.
-    QStringList Lines() const;
-    // Appends a line as the new last line, ended by a line break, and moves the caret behind it.
-    void AppendLine(const QString& line);
+  QString Text() const;
+  void SetText(const QString& value);
+  // The lines of the text; a final line break ends the last line rather than starting another.
+  QStringList Lines() const;
+  // Appends a line as the new last line, ended by a line break, and moves the caret behind it.
+  void AppendLine(const QString& line);
 
-    bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool value);
-    void SetFont(const QFont& font);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value);
+  void SetFont(const QFont& font);
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
-    void SaveNativeState() override;
+ protected:
+  QWidget* CreateNative(QWidget* parent) override;
+  void SaveNativeState() override;
 
-private:
-    QPlainTextEdit* Edit() const;
-    // Puts the lines appended since the last time into the widget, moves the caret behind them
-    // and brings it into view. Const because the text as seen from outside does not change.
-    void FlushAppended() const;
+ private:
+  QPlainTextEdit* Edit() const;
+  // Puts the lines appended since the last time into the widget, moves the caret behind them
+  // and brings it into view. Const because the text as seen from outside does not change.
+  void FlushAppended() const;
 
-    QString text_;  // while no native widget exists
-    bool wordWrap_ = true;
-    std::optional<QFont> font_;
-    mutable QStringList appended_;  // lines appended and not yet in the widget
-    mutable bool flushQueued_ = false;
+  QString text_;  // while no native widget exists
+  bool wordWrap_ = true;
+  std::optional<QFont> font_;
+  mutable QStringList appended_;  // lines appended and not yet in the widget
+  mutable bool flushQueued_ = false;
 };

@@ -18,5 +18,7 @@ QString MessageBoxCopyText(const QString& caption, const QString& text, const QS
 // A modal box with the text and one "OK" that is default and escape, centred on the screen;
 // returns once it has been dismissed.
 void ShowMessage(const QString& text);
-// The same with the stop icon; shows the message with "." added when its last character sorts after ".".
+// The text the error box shows: the message, with "." added when its last character sorts after ".".
+QString ErrorBoxText(const QString& message);
+// The same with the stop icon, showing ErrorBoxText(message).
 void ShowErrorBox(const QString& message);

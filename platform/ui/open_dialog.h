@@ -9,14 +9,14 @@
 // read-only box, resizable; a name that does not exist may be typed. Each run starts from the
 // file chosen last time (none the first time).
 class TOpenDialog : public TComponent {
-public:
-    explicit TOpenDialog(TComponent* AOwner = nullptr);
+ public:
+  explicit TOpenDialog(TComponent* AOwner = nullptr);
 
-    // Runs the dialog; true when the user confirmed a file, whose full name is then FileName.
-    bool Execute();
-    const QString& FileName() const { return fileName_; }
-    void SetFileName(const QString& value) { fileName_ = value; }
+  // Runs the dialog; true when the user confirmed a file, whose full name is then FileName.
+  bool Execute();
+  const QString& FileName() const { return fileName_; }
+  void SetFileName(const QString& value) { fileName_ = value; }
 
-private:
-    QString fileName_;
+ private:
+  QString fileName_;
 };

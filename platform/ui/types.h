@@ -7,11 +7,11 @@
 
 // Root of the class tree, so that every event can name its sender with one type.
 class TObject {
-public:
-    TObject() = default;
-    TObject(const TObject&) = delete;
-    TObject& operator=(const TObject&) = delete;
-    virtual ~TObject() = default;
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
 };
 
 // A virtual key code as the Windows keyboard layer numbers keys (VK_RETURN = 13, 'A' = 0x41, ...).
@@ -21,13 +21,13 @@ using TKey = std::uint16_t;
 // Modifier keys and mouse buttons held during an input event, as a set of bits.
 using TShiftState = unsigned;
 enum TShiftFlag : unsigned {
-    ssShift = 1u << 0,
-    ssAlt = 1u << 1,
-    ssCtrl = 1u << 2,
-    ssLeft = 1u << 3,
-    ssRight = 1u << 4,
-    ssMiddle = 1u << 5,
-    ssDouble = 1u << 6,
+  ssShift = 1u << 0,
+  ssAlt = 1u << 1,
+  ssCtrl = 1u << 2,
+  ssLeft = 1u << 3,
+  ssRight = 1u << 4,
+  ssMiddle = 1u << 5,
+  ssDouble = 1u << 6,
 };
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
@@ -37,12 +37,12 @@ using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shi
 // The character is one UTF-16 code unit; setting it to 0 discards the keystroke.
 using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 
-// Window messages that TControl::PostMessage delivers (other numbers are accepted and ignored).
+// The window message that TControl::PostMessage delivers (other numbers are accepted and ignored).
 inline constexpr unsigned WM_KEYDOWN = 0x0100;
-inline constexpr unsigned WM_CHAR = 0x0102;
 
 // The virtual key codes the layer itself acts on or produces.
 inline constexpr TKey VK_BACK = 0x08;
 inline constexpr TKey VK_TAB = 0x09;
 inline constexpr TKey VK_RETURN = 0x0D;
 inline constexpr TKey VK_ESCAPE = 0x1B;
+inline constexpr TKey VK_DELETE = 0x2E;

@@ -16,72 +16,67 @@ const char* const kArrowProperty = "trovikArrow";
 // box takes the mouse, so the release would never reach the arrow, and its repeat would go on
 // stepping, and failing, behind the box; so the arrow lets go as soon as its window is blocked.
 class TArrowButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
+ public:
+  using QToolButton::QToolButton;
 
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::WindowBlocked) setDown(false);
-        return QToolButton::event(event);
-    }
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::WindowBlocked) setDown(false);
+    return QToolButton::event(event);
+  }
 };
 
 }  // namespace
 
-TUpDown::TUpDown(TComponent* AOwner) : TControl(AOwner)
-{
-    tabStopDefault_ = false;
-    SetTabStop(false);
+TUpDown::TUpDown(TComponent* AOwner) : TControl(AOwner) {
+  tabStopDefault_ = false;
+  SetTabStop(false);
 }
 
 void TUpDown::SetPosition(int value) { position_ = std::clamp(value, min_, max_); }
 
-void TUpDown::SetOrientation(TUDOrientation value)
-{
-    orientation_ = value;
-    RecreateWnd();
+void TUpDown::SetOrientation(TUDOrientation value) {
+  orientation_ = value;
+  RecreateWnd();
 }
 
-QWidget* TUpDown::ArrowButton(TUDBtnType button) const
-{
-    if (!Native()) return nullptr;
-    for (QToolButton* arrow : Native()->findChildren<QToolButton*>()) {
-        if (arrow->property(kArrowProperty).toInt() == static_cast<int>(button)) return arrow;
-    }
-    return nullptr;
+QWidget* TUpDown::ArrowButton(TUDBtnType button) const {
+  if (!Native()) return nullptr;
+  for (QToolButton* arrow : Native()->findChildren<QToolButton*>()) {
+    if (arrow->property(kArrowProperty).toInt() == static_cast<int>(button)) return arrow;
+  }
+  return nullptr;
 }
 
-void TUpDown::Step(TUDBtnType button)
-{
-    int next = button == btNext ? position_ + increment_ : position_ - increment_;
-    if (next > max_) next = wrap_ ? min_ : max_;
-    if (next < min_) next = wrap_ ? max_ : min_;
-    if (next == position_) return;
-    const TUDBtnType moved = next > position_ ? btNext : btPrev;
-    position_ = next;
-    if (OnClick) OnClick(this, moved);
+void TUpDown::Step(TUDBtnType button) {
+  int next = button == btNext ? position_ + increment_ : position_ - increment_;
+  if (next > max_) next = wrap_ ? min_ : max_;
+  if (next < min_) next = wrap_ ? max_ : min_;
+  if (next == position_) return;
+  const TUDBtnType moved = next > position_ ? btNext : btPrev;
+  position_ = next;
+  if (OnClick) OnClick(this, moved);
 }
 
-QWidget* TUpDown::CreateNative(QWidget* parent)
-{
-    auto* frame = new QWidget(parent);
-    frame->setFocusPolicy(Qt::NoFocus);
-    auto* layout = orientation_ == udHorizontal ? new QBoxLayout(QBoxLayout::LeftToRight, frame)
-                                                : new QBoxLayout(QBoxLayout::BottomToTop, frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (TUDBtnType button : {btPrev, btNext}) {
-        auto* arrow = new TArrowButton(frame);
-        arrow->setProperty(kArrowProperty, static_cast<int>(button));
-        const bool next = button == btNext;
-        arrow->setArrowType(orientation_ == udHorizontal ? (next ? Qt::RightArrow : Qt::LeftArrow)
-                                                         : (next ? Qt::UpArrow : Qt::DownArrow));
-        arrow->setFocusPolicy(Qt::NoFocus);
-        arrow->setAutoRepeat(true);
-        arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        layout->addWidget(arrow);
-        QObject::connect(arrow, &QToolButton::clicked, frame, [this, button] { Dispatch([this, button] { Step(button); }); });
-    }
-    return frame;
+QWidget* TUpDown::CreateNative(QWidget* parent) {
+  auto* frame = new QWidget(parent);
+  frame->setFocusPolicy(Qt::NoFocus);
+  auto* layout = orientation_ == udHorizontal ? new QBoxLayout(QBoxLayout::LeftToRight, frame)
+                                              : new QBoxLayout(QBoxLayout::BottomToTop, frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (TUDBtnType button : {btPrev, btNext}) {
+    auto* arrow = new TArrowButton(frame);
+    arrow->setProperty(kArrowProperty, static_cast<int>(button));
+    const bool next = button == btNext;
+    arrow->setArrowType(orientation_ == udHorizontal ? (next ? Qt::RightArrow : Qt::LeftArrow)
+                                                     : (next ? Qt::UpArrow : Qt::DownArrow));
+    arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->setAutoRepeat(true);
+    arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(arrow);
+    QObject::connect(arrow, &QToolButton::clicked, frame,
+                     [this, button] { Dispatch([this, button] { Step(button); }); });
+  }
+  return frame;
 }

@@ -16,37 +16,37 @@ using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
 // repeats until the button is let go or a modal box opens, so a step that fails and shows the
 // error box is not repeated behind it. Never a tab stop: the arrows do not take the focus.
 class TUpDown : public TControl {
-public:
-    explicit TUpDown(TComponent* AOwner = nullptr);
+ public:
+  explicit TUpDown(TComponent* AOwner = nullptr);
 
-    int Min() const { return min_; }
-    int Max() const { return max_; }
-    int Position() const { return position_; }
-    int Increment() const { return increment_; }
-    bool Wrap() const { return wrap_; }
-    TUDOrientation Orientation() const { return orientation_; }
-    void SetMin(int value) { min_ = value; }
-    void SetMax(int value) { max_ = value; }
-    void SetPosition(int value);
-    void SetIncrement(int value) { increment_ = value; }
-    void SetWrap(bool value) { wrap_ = value; }
-    void SetOrientation(TUDOrientation value);
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  int Increment() const { return increment_; }
+  bool Wrap() const { return wrap_; }
+  TUDOrientation Orientation() const { return orientation_; }
+  void SetMin(int value) { min_ = value; }
+  void SetMax(int value) { max_ = value; }
+  void SetPosition(int value);
+  void SetIncrement(int value) { increment_ = value; }
+  void SetWrap(bool value) { wrap_ = value; }
+  void SetOrientation(TUDOrientation value);
 
-    // The arrow's native button, for tests and for clicking: btNext is the right (or upper) arrow.
-    QWidget* ArrowButton(TUDBtnType button) const;
+  // The arrow's native button, for tests and for clicking: btNext is the right (or upper) arrow.
+  QWidget* ArrowButton(TUDBtnType button) const;
 
-    TUDClickEvent OnClick;
+  TUDClickEvent OnClick;
 
-protected:
-    QWidget* CreateNative(QWidget* parent) override;
+ protected:
+  QWidget* CreateNative(QWidget* parent) override;
 
-private:
-    void Step(TUDBtnType button);
+ private:
+  void Step(TUDBtnType button);
 
-    int min_ = 0;
-    int max_ = 100;
-    int position_ = 0;
-    int increment_ = 1;
-    bool wrap_ = false;
-    TUDOrientation orientation_ = udVertical;
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+  int increment_ = 1;
+  bool wrap_ = false;
+  TUDOrientation orientation_ = udVertical;
 };

@@ -5,30 +5,29 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "block_transfer.h"
-#include "conversion_run.h"
-#include "disk_images.h"
-#include "fake_window.h"
-#include "fault_injection.h"
-#include "os_expectations.h"
+#include "conversion/block_transfer.h"
+#include "conversion/conversion_run.h"
+#include "tests/support/disk_images.h"
+#include "tests/support/fake_window.h"
+#include "tests/support/faulty_files.h"
+#include "tests/support/os_expectations.h"
+#include "tests/support/upper.h"
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::FakeWindow;
+using fixtures::Upper;
 
 namespace {
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
+Bytes Prefix(const Bytes& bytes, std::size_t size) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
 }
-
-Bytes Prefix(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)); }
 
 // The I/O error a run ends with, or 0 when it completes.
 int RunAndCatch(FakeWindow& window, std::string* message = nullptr) {
   try {
-    RunConversion(window);
+    RunConversion(window.source, window.destination, window);
   } catch (const platform::EInOutError& error) {
     if (message != nullptr) *message = error.what();
     return error.ErrorCode();
@@ -44,7 +43,7 @@ class ConversionRunTest : public ::testing::Test {
   }
   void SetUp() override { UseSource(fixtures::StampedImage()); }
   void TearDown() override {
-    platform::fault::Disarm();
+    fixtures::fault::Disarm();
     if (SourceFile.IsOpen()) SourceFile.Close();
     if (DestFile.IsOpen()) DestFile.Close();
     EXPECT_EQ(fixtures::ReadFile(source), sourceBytes) << "the source image must never change";
@@ -67,8 +66,8 @@ TEST_F(ConversionRunTest, EverySectorLandsInItsBlockAndEveryBlockIsLogged) {
                                                {7, "B=7 T=0 S1=1 S2=15"},     {8, "B=8 T=1 S1=0 S2=14"},
                                                {100, "B=100 T=12 S1=7 S2=6"}, {279, "B=279 T=34 S1=1 S2=15"}};
   for (const auto& [block, line] : lines) EXPECT_EQ(window.log[1 + block], line);
-  const std::pair<int, const char*> statuses[] = {{0, "T = 0 s=0 rec= 0"},     {1, "T = 0 s=13 rec= 13"},
-                                                  {7, "T = 0 s=1 rec= 1"},     {8, "T = 1 s=0 rec= 16"},
+  const std::pair<int, const char*> statuses[] = {{0, "T = 0 s=0 rec= 0"},      {1, "T = 0 s=13 rec= 13"},
+                                                  {7, "T = 0 s=1 rec= 1"},      {8, "T = 1 s=0 rec= 16"},
                                                   {100, "T = 12 s=7 rec= 199"}, {279, "T = 34 s=1 rec= 545"}};
   ASSERT_EQ(window.statusHistory.size(), 280u);
   for (const auto& [block, status] : statuses) EXPECT_EQ(window.statusHistory[block], status);
@@ -83,7 +82,8 @@ TEST_F(ConversionRunTest, EverySectorLandsInItsBlockAndEveryBlockIsLogged) {
 
 TEST_F(ConversionRunTest, APascalVolumeComesBackByteForByteAndMountable) {
   const std::vector<fixtures::VolumeFile> files = {
-      {"SYSTEM.WRK.TEXT", 3, fixtures::PascalTextFile({"PROGRAM HELLO;", "BEGIN", "  WRITELN('HELLO, WORLD')", "END."})},
+      {"SYSTEM.WRK.TEXT", 3,
+       fixtures::PascalTextFile({"PROGRAM HELLO;", "BEGIN", "  WRITELN('HELLO, WORLD')", "END."})},
       {"HELLO.CODE", 2, fixtures::PascalCodeFile("HELLO", 3)},
       {"NOTES.TEXT", 3, fixtures::PascalTextFile(std::vector<std::string>(200, "A LINE OF NOTES ABOUT THE DISK"))},
   };
@@ -252,7 +252,7 @@ TEST_F(ConversionRunTest, ARunWhileTheBrowserHoldsTheSourceClosesItAfterwards) {
 }
 
 TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWasWritten) {
-  using platform::fault::Operation;
+  using fixtures::fault::Operation;
   const Bytes expected = fixtures::ExpectedStampedVolume();
   // The run's operations: open, create, then per block four on the source and four on the
   // destination (position, read, position, read; position, write, position, write), then two closes.
@@ -264,7 +264,8 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
   std::vector<Step> steps = {{Operation::Open, -1, 0}, {Operation::Create, -1, 0}};
   for (int block = 0; block < 280; ++block) {
     const std::size_t done = 2 * static_cast<std::size_t>(block);
-    for (Operation op : {Operation::Position, Operation::Read, Operation::Position, Operation::Read}) steps.push_back({op, block, done});
+    for (Operation op : {Operation::Position, Operation::Read, Operation::Position, Operation::Read})
+      steps.push_back({op, block, done});
     steps.push_back({Operation::Position, block, done});
     steps.push_back({Operation::Write, block, done});
     steps.push_back({Operation::Position, block, done + 1});
@@ -276,11 +277,11 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
   for (int n = 1;; ++n) {
     fs::remove(dest);
     FakeWindow window(source, dest);
-    platform::fault::Arm({Operation::Any, n, fixtures::os::DiskFullError, -1});
+    fixtures::fault::Arm({Operation::Any, n, fixtures::os::DiskFullError, -1});
     std::string message;
     const int code = RunAndCatch(window, &message);
-    const bool fired = platform::fault::Fired();
-    platform::fault::Disarm();
+    const bool fired = fixtures::fault::Fired();
+    fixtures::fault::Disarm();
     if (!fired) {
       EXPECT_EQ(n, static_cast<int>(steps.size()) + 1) << "every operation was counted";
       EXPECT_EQ(code, 0);

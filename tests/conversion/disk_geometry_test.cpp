@@ -3,7 +3,8 @@
 
 #include <set>
 
-#include "disk_geometry.h"
+#include "conversion/block_transfer.h"
+#include "conversion/disk_geometry.h"
 
 namespace {
 

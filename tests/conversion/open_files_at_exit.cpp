@@ -4,10 +4,10 @@
 // expected and the program then ended cleanly.
 #include <cstdio>
 
-#include "block_transfer.h"
-#include "conversion_run.h"
-#include "disk_images.h"
-#include "fake_window.h"
+#include "conversion/block_transfer.h"
+#include "conversion/conversion_run.h"
+#include "tests/support/disk_images.h"
+#include "tests/support/fake_window.h"
 
 int main() {
   fixtures::TempFolder temp;
@@ -15,7 +15,7 @@ int main() {
   fixtures::FakeWindow window(temp / "short.dsk", temp / "out.vol");
   int code = 0;
   try {
-    RunConversion(window);
+    RunConversion(window.source, window.destination, window);
   } catch (const platform::EInOutError& error) {
     code = error.ErrorCode();
   }

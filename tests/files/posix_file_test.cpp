@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <set>
 
-#include "code_of.h"
-#include "disk_images.h"
-#include "os_file.h"
-#include "record_file.h"
+#include "platform/files/os_file.h"
+#include "platform/files/record_file.h"
+#include "tests/support/code_of.h"
+#include "tests/support/disk_images.h"
 
 using platform::EInOutError;
 using platform::TRecordFile;
-using platform::fault::Operation;
+using platform::os::Operation;
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::CodeOf;
@@ -30,47 +30,58 @@ constexpr Operation kOperations[] = {Operation::Open, Operation::Create, Operati
 TEST(PosixErrorCodes, EachSystemErrorGivesTheWindowsCodeOfTheSameCondition) {
   struct Case {
     int error;
-    int code;           // for every operation but the ones below
-    int openCode;       // opening
-    int writeCode;      // writing
+    int code;       // for every operation but the ones below
+    int openCode;   // opening
+    int writeCode;  // writing
   };
   const Case cases[] = {
-      {ENOENT, 3, 2, 3},          // path not found; file not found when opening
-      {ENOTDIR, 3, 3, 3},         // path not found
-      {EMFILE, 4, 4, 4},          {ENFILE, 4, 4, 4},  // too many open files
-      {EACCES, 5, 5, 5},          {EPERM, 5, 5, 5},  {EROFS, 5, 5, 5}, {EISDIR, 5, 5, 5},  // access denied
-      {EBADF, 6, 6, 6},           // invalid handle
-      {ENOMEM, 8, 8, 8},          // not enough memory
-      {ENODEV, 20, 20, 20},       // bad unit
-      {ENOMEDIUM, 21, 21, 21},    // device not ready
-      {EBADMSG, 23, 23, 23},      // data error (CRC)
-      {ETXTBSY, 32, 32, 32},      // sharing violation
-      {EAGAIN, 33, 33, 33},       // lock violation
-      {EOPNOTSUPP, 50, 50, 50},   // not supported
-      {ECONNRESET, 64, 64, 64},   {EREMOTEIO, 64, 64, 64},  // network name no longer available
-      {EEXIST, 80, 80, 80},       // file exists
-      {EINVAL, 87, 87, 87},       // invalid parameter
-      {EPIPE, 109, 109, 109},     // broken pipe
-      {ENOSPC, 112, 112, 101},    {EDQUOT, 112, 112, 101},  // disk full; a write stores fewer bytes
-      {ESPIPE, 132, 132, 132},    // seek on device
-      {EBUSY, 170, 170, 170},     // busy
+      {ENOENT, 3, 2, 3},   // path not found; file not found when opening
+      {ENOTDIR, 3, 3, 3},  // path not found
+      {EMFILE, 4, 4, 4},
+      {ENFILE, 4, 4, 4},  // too many open files
+      {EACCES, 5, 5, 5},
+      {EPERM, 5, 5, 5},
+      {EROFS, 5, 5, 5},
+      {EISDIR, 5, 5, 5},         // access denied
+      {EBADF, 6, 6, 6},          // invalid handle
+      {ENOMEM, 8, 8, 8},         // not enough memory
+      {ENODEV, 20, 20, 20},      // bad unit
+      {ENOMEDIUM, 21, 21, 21},   // device not ready
+      {EBADMSG, 23, 23, 23},     // data error (CRC)
+      {ETXTBSY, 32, 32, 32},     // sharing violation
+      {EAGAIN, 33, 33, 33},      // lock violation
+      {EOPNOTSUPP, 50, 50, 50},  // not supported
+      {ECONNRESET, 64, 64, 64},
+      {EREMOTEIO, 64, 64, 64},  // network name no longer available
+      {EEXIST, 80, 80, 80},     // file exists
+      {EINVAL, 87, 87, 87},     // invalid parameter
+      {EPIPE, 109, 109, 109},   // broken pipe
+      {ENOSPC, 112, 112, 101},
+      {EDQUOT, 112, 112, 101},        // disk full; a write stores fewer bytes
+      {ESPIPE, 132, 132, 132},        // seek on device
+      {EBUSY, 170, 170, 170},         // busy
       {ENAMETOOLONG, 206, 206, 206},  // file name exceeds range
-      {EFBIG, 223, 223, 223},     {EOVERFLOW, 223, 223, 223},  // file too large
-      {EINTR, 995, 995, 995},     // operation aborted
-      {EFAULT, 998, 998, 998},    // invalid access to memory
-      {ESTALE, 1006, 1006, 1006}, // file invalid
-      {EIO, 1117, 1117, 1117},    // I/O device error
-      {ENXIO, 1167, 1167, 1167},  // device not connected
-      {ENETUNREACH, 1231, 1231, 1231}, {EHOSTUNREACH, 1232, 1232, 1232},
+      {EFBIG, 223, 223, 223},
+      {EOVERFLOW, 223, 223, 223},  // file too large
+      {EINTR, 995, 995, 995},      // operation aborted
+      {EFAULT, 998, 998, 998},     // invalid access to memory
+      {ESTALE, 1006, 1006, 1006},  // file invalid
+      {EIO, 1117, 1117, 1117},     // I/O device error
+      {ENXIO, 1167, 1167, 1167},   // device not connected
+      {ENETUNREACH, 1231, 1231, 1231},
+      {EHOSTUNREACH, 1232, 1232, 1232},
       {EUCLEAN, 1392, 1392, 1392},  // file corrupt
       {ETIMEDOUT, 1460, 1460, 1460},
       {EMEDIUMTYPE, 1785, 1785, 1785},  // unrecognized media
-      {ELOOP, 1921, 1921, 1921},  // name cannot be resolved
-      {EDOM, 31, 31, 31},         {ECHILD, 31, 31, 31},  // anything unlisted: general failure
+      {ELOOP, 1921, 1921, 1921},        // name cannot be resolved
+      {EDOM, 31, 31, 31},
+      {ECHILD, 31, 31, 31},  // anything unlisted: general failure
   };
   for (const Case& c : cases) {
     for (const Operation operation : kOperations) {
-      const int expected = operation == Operation::Open ? c.openCode : operation == Operation::Write ? c.writeCode : c.code;
+      const int expected = operation == Operation::Open    ? c.openCode
+                           : operation == Operation::Write ? c.writeCode
+                                                           : c.code;
       EXPECT_EQ(platform::os::CodeForOsError(operation, c.error), expected)
           << "errno " << c.error << " operation " << static_cast<int>(operation);
     }
@@ -108,8 +119,8 @@ TEST_F(PosixFileTest, RealSystemFailuresCarryWindowsCodes) {
   fs::create_symlink("loop-b", temp / "loop-a");
   fs::create_symlink("loop-a", temp / "loop-b");
   const std::pair<std::string, int> cases[] = {
-      {"loop-a", 1921},               // ELOOP
-      {std::string(256, 'n'), 206},   // ENAMETOOLONG: a part over 255 bytes in a name within the limit
+      {"loop-a", 1921},              // ELOOP
+      {std::string(256, 'n'), 206},  // ENAMETOOLONG: a part over 255 bytes in a name within the limit
   };
   const fs::path previous = fs::current_path();
   fs::current_path(temp.Path());

@@ -5,24 +5,21 @@
 #include <filesystem>
 #include <vector>
 
-#include "code_of.h"
-#include "disk_images.h"
-#include "fault_injection.h"
-#include "os_expectations.h"
-#include "record_file.h"
+#include "platform/files/record_file.h"
+#include "tests/support/code_of.h"
+#include "tests/support/disk_images.h"
+#include "tests/support/faulty_files.h"
+#include "tests/support/os_expectations.h"
+#include "tests/support/upper.h"
 
 using platform::EInOutError;
 using platform::TRecordFile;
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::CodeOf;
+using fixtures::Upper;
 
 namespace {
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
 
 class RecordFileTest : public ::testing::Test {
  protected:
@@ -32,7 +29,7 @@ class RecordFileTest : public ::testing::Test {
     fixtures::WriteFile(source, image);
   }
   void TearDown() override {
-    platform::fault::Disarm();
+    fixtures::fault::Disarm();
     EXPECT_EQ(fixtures::ReadFile(source), image) << "the source image must never change";
   }
 
@@ -43,27 +40,23 @@ class RecordFileTest : public ::testing::Test {
 
 TEST(IoErrorMessages, CodesChooseTheirMessages) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},   {3, "Invalid filename"},        {4, "Too many open files"},
-      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {103, "I/O error 103"},  {32, "I/O error 32"},
-      {0, "I/O error 0"},      {-7, "I/O error -7"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {103, "I/O error 103"},
+      {32, "I/O error 32"},
+      {0, "I/O error 0"},
+      {-7, "I/O error -7"},
   };
   for (const auto& [code, message] : cases) {
     EXPECT_EQ(platform::IoErrorMessage(code), message);
     EXPECT_STREQ(EInOutError(code).what(), message);
     EXPECT_EQ(EInOutError(code).ErrorCode(), code);
   }
-}
-
-TEST(IoErrorMessages, ErrorBoxAddsAFullStopOnlyAfterCharactersSortingAboveIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"File not found", "File not found."}, {"I/O error 103", "I/O error 103."},
-      {"Done.", "Done."},                     {"Stop!", "Stop!"},
-      {"ends in space ", "ends in space "},   {"", ""},
-      {"comma,", "comma,"},                   {"slash/", "slash/."},
-      {"caf\xC3\xA9", "caf\xC3\xA9."},
-  };
-  for (const auto& [message, shown] : cases) EXPECT_EQ(platform::ErrorBoxText(message), shown) << message;
 }
 
 TEST_F(RecordFileTest, ClosedVariableRefusesPositionReadAndCloseWith103) {
@@ -275,11 +268,13 @@ TEST_F(RecordFileTest, NamesOutsideAsciiReachTheFileSystemIntact) {
   for (const std::string& typed : {name, upper}) {
     Bytes read(256, 0);
     EXPECT_EQ(CodeOf([&] {
-      file.OpenForReading(folder + typed);
-      file.Position(0);
-      file.ReadRecord(read.data());
-      file.Close();
-    }), 0) << typed;
+                file.OpenForReading(folder + typed);
+                file.Position(0);
+                file.ReadRecord(read.data());
+                file.Close();
+              }),
+              0)
+        << typed;
     EXPECT_EQ(read, written) << typed;
   }
 }
@@ -347,9 +342,9 @@ TEST_F(RecordFileTest, CreateNeverEmptiesTheFileAnotherVariableHoldsOpen) {
 }
 
 TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
-  using platform::fault::Operation;
+  using fixtures::fault::Operation;
   struct Case {
-    platform::fault::Fault fault;
+    fixtures::fault::Fault fault;
     int code;
   };
   const Case cases[] = {
@@ -368,25 +363,29 @@ TEST_F(RecordFileTest, FaultSeamFailsTheChosenOperationAsTheOsWould) {
   for (const Case& c : cases) {
     TRecordFile file;
     std::uint8_t record[256] = {};
-    platform::fault::Arm(c.fault);
+    fixtures::fault::Arm(c.fault);
     const int code = CodeOf([&] {
-      if (c.fault.kind == Operation::Create || c.fault.kind == Operation::Write) file.Create(temp / "faulty.vol");
-      else file.OpenForReading(source);
+      if (c.fault.kind == Operation::Create || c.fault.kind == Operation::Write)
+        file.Create(temp / "faulty.vol");
+      else
+        file.OpenForReading(source);
       file.Position(0);
-      if (c.fault.kind == Operation::Write) file.WriteRecord(record);
-      else file.ReadRecord(record);
+      if (c.fault.kind == Operation::Write)
+        file.WriteRecord(record);
+      else
+        file.ReadRecord(record);
       file.Close();
     });
     EXPECT_EQ(code, c.code);
-    EXPECT_TRUE(platform::fault::Fired());
-    platform::fault::Disarm();
+    EXPECT_TRUE(fixtures::fault::Fired());
+    fixtures::fault::Disarm();
   }
 }
 
 TEST_F(RecordFileTest, AFailedCloseStillReleasesTheFile) {
   TRecordFile file;
   file.OpenForReading(source);
-  platform::fault::Arm({platform::fault::Operation::Close, 1, fixtures::os::DeviceFailureError, -1});
+  fixtures::fault::Arm({fixtures::fault::Operation::Close, 1, fixtures::os::DeviceFailureError, -1});
   EXPECT_EQ(CodeOf([&] { file.Close(); }), 1117);
   EXPECT_FALSE(file.IsOpen());
 }

@@ -1,7 +1,7 @@
 // The Windows codes the POSIX backend reports, checked against Windows' own header where it exists.
 #include <windows.h>
 
-#include "windows_errors.h"
+#include "platform/files/windows_errors.h"
 
 namespace win = platform::win;
 

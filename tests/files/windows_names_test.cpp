@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "windows_names.h"
+#include "platform/files/windows_names.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(WindowsNames, ReadAsTheWindowsFileApiReadsThem) {
       {"A\\B\\..\\..\\..\\X", false, {"..", "X"}, false},
       {"\\..\\X", true, {"X"}, false},
       {"..", false, {".."}, false},
-      {"SUB.\\DISK.DSK", false, {"SUB", "DISK.DSK"}, false},  // one dot goes from a folder
+      {"SUB.\\DISK.DSK", false, {"SUB", "DISK.DSK"}, false},   // one dot goes from a folder
       {"SUB \\DISK.DSK", false, {"SUB ", "DISK.DSK"}, false},  // a folder keeps its spaces
       {"OUT \\", false, {"OUT "}, true},
       {"DISK.DSK\\", false, {"DISK.DSK"}, true},

@@ -8,6 +8,7 @@
 
 #include "platform/files/record_file.h"
 #include "tests/support/disk_images.h"
+#include "conversion/conversion_run.h"
 #include "tests/support/fake_window.h"
 
 namespace {
@@ -23,7 +24,7 @@ void Require(bool holds, const char* what) {
 int Convert(const std::string& source, const std::string& destination) {
   fixtures::FakeWindow window(source, destination);
   try {
-    RunConversion(window);
+    RunConversion(window.source, window.destination, window);
   } catch (const platform::EInOutError& error) {
     // A failed run leaves both files open, as the window does until the next run.
     if (SourceFile.IsOpen()) SourceFile.Close();

@@ -1,7 +1,7 @@
 // The code of the I/O error an action ends in, for tests that check codes in tables.
 #pragma once
 
-#include "record_file.h"
+#include "platform/files/record_file.h"
 
 namespace fixtures {
 

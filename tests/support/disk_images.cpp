@@ -1,5 +1,5 @@
 // Fixtures for disk images; the sector map here is written out independently of the program's.
-#include "disk_images.h"
+#include "tests/support/disk_images.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,10 +89,9 @@ std::vector<std::string> ExpectedBlockView(const Bytes& image, int block) {
   const int track = block / 8;
   const int s1 = FirstHalfSector[block % 8];
   const int s2 = SecondHalfSector[block % 8];
-  std::vector<std::string> lines = {
-      "B=" + std::to_string(block) + " T=" + std::to_string(track) + " S1=" + std::to_string(s1) +
-          " S2=" + std::to_string(s2),
-      "B=" + std::to_string(block)};
+  std::vector<std::string> lines = {"B=" + std::to_string(block) + " T=" + std::to_string(track) +
+                                        " S1=" + std::to_string(s1) + " S2=" + std::to_string(s2),
+                                    "B=" + std::to_string(block)};
   for (int row = 0; row < 8; ++row) {
     const std::size_t start = static_cast<std::size_t>((track * 16 + (row < 4 ? s1 : s2)) * 256 + (row % 4) * 64);
     std::string line;
@@ -228,8 +227,8 @@ Bytes PascalTextFile(const std::vector<std::string>& lines) {
 
 Bytes PascalCodeFile(const std::string& segmentName, int codeBlocks) {
   Bytes code(512 * static_cast<std::size_t>(1 + codeBlocks), 0);
-  Put16(code, 0, 1);                        // segment 0 starts at block 1
-  Put16(code, 2, 512 * codeBlocks);         // and is this many bytes long
+  Put16(code, 0, 1);                 // segment 0 starts at block 1
+  Put16(code, 2, 512 * codeBlocks);  // and is this many bytes long
   for (std::size_t i = 0; i < 8; ++i) {
     code[64 + i] = i < segmentName.size() ? static_cast<std::uint8_t>(segmentName[i]) : ' ';
   }

@@ -1,24 +1,25 @@
-// A stand-in for the main window in conversion tests: it records everything the run shows.
+// A stand-in for the main window in conversion tests: it holds the two names its fields would
+// show and records everything the run reports.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "block_transfer.h"
-#include "conversion_run.h"
+#include "conversion/block_transfer.h"
+#include "conversion/conversion_report.h"
 
 namespace fixtures {
 
-class FakeWindow : public TConversionWindow, public TTransferSink {
+class FakeWindow : public TConversionReport {
  public:
   FakeWindow(std::string source, std::string destination)
       : source(std::move(source)), destination(std::move(destination)) {
-    SetTransferSink(this);
+    SetConversionReport(this);
   }
-  ~FakeWindow() override { SetTransferSink(nullptr); }
+  ~FakeWindow() { SetConversionReport(nullptr); }
+  FakeWindow(const FakeWindow&) = delete;
+  FakeWindow& operator=(const FakeWindow&) = delete;
 
-  std::string SourceName() override { return source; }
-  std::string DestinationName() override { return destination; }
   void SetBrowseEnabled(bool enabled) override { browseEnabled = enabled; }
   void SetStepperEnabled(bool enabled) override { stepperEnabled = enabled; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }

@@ -1,6 +1,6 @@
 // How a test asks whether the process still holds a file open, and holds one as another program
 // would: each system has its own way.
-#include "os_expectations.h"
+#include "tests/support/os_expectations.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,15 +14,17 @@ namespace fixtures::os {
 #ifdef _WIN32
 bool HeldOpen(const std::string& path) {
   // Every open handle shares the file, so only an unshared open can tell whether one is left.
-  const HANDLE probe = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe =
+      CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
   CloseHandle(probe);
   return false;
 }
 
 ForeignHold::ForeignHold(const std::string& path, bool shared) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, shared ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, shared ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   held_ = file != INVALID_HANDLE_VALUE;
   if (held_) handle_ = file;
 }

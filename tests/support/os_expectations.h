@@ -13,12 +13,12 @@ namespace fixtures::os {
 
 #ifdef _WIN32
 // GetLastError numbers, which the Windows backend passes on as they come.
-constexpr int NoSuchFileError = 2;         // ERROR_FILE_NOT_FOUND
-constexpr int TooManyOpenFilesError = 4;   // ERROR_TOO_MANY_OPEN_FILES
-constexpr int AccessDeniedError = 5;       // ERROR_ACCESS_DENIED
-constexpr int DiskFullError = 112;         // ERROR_DISK_FULL
-constexpr int InvalidArgumentError = 87;   // ERROR_INVALID_PARAMETER
-constexpr int DeviceFailureError = 1117;   // ERROR_IO_DEVICE
+constexpr int NoSuchFileError = 2;        // ERROR_FILE_NOT_FOUND
+constexpr int TooManyOpenFilesError = 4;  // ERROR_TOO_MANY_OPEN_FILES
+constexpr int AccessDeniedError = 5;      // ERROR_ACCESS_DENIED
+constexpr int DiskFullError = 112;        // ERROR_DISK_FULL
+constexpr int InvalidArgumentError = 87;  // ERROR_INVALID_PARAMETER
+constexpr int DeviceFailureError = 1117;  // ERROR_IO_DEVICE
 // A write the system refuses for a full disk carries the system's number, not "Disk full".
 constexpr int DiskFullWriteCode = DiskFullError;
 // Creating a symbolic link needs a privilege on Windows, and Wine cannot make one at all.

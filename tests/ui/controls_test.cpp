@@ -15,84 +15,96 @@
 
 namespace {
 
-TEST(ApplicationTitle, ComesFromTheExecutableName)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"CONVERT.EXE", "Convert"},
-        {"C:\\BIN\\CONVERT.EXE", "Convert"},
-        {"/usr/local/bin/trovik", "trovik"},
-        {"build/TROVIK", "Trovik"},
-        {"./Trovik.Tests.exe", "Trovik"},
-        {"x", "x"},
-        {"", ""},
-    };
-    for (const auto& [path, title] : cases) EXPECT_EQ(TitleFromExecutableName(path), title) << path;
+TEST(ApplicationTitle, ComesFromTheExecutableName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CONVERT.EXE", "Convert"},
+      {"C:\\BIN\\CONVERT.EXE", "Convert"},
+      {"/usr/local/bin/trovik", "trovik"},
+      {"build/TROVIK", "Trovik"},
+      {"./Trovik.Tests.exe", "Trovik"},
+      {"x", "x"},
+      {"", ""},
+  };
+  for (const auto& [path, title] : cases) EXPECT_EQ(TitleFromExecutableName(path), title) << path;
 }
 
-TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules)
-{
-    const QString rule(27, u'-');
-    EXPECT_EQ(MessageBoxCopyText("Trovik", "File not found."),
-              rule + "\nTrovik\n" + rule + "\nFile not found.\n" + rule + "\nOK   \n" + rule + "\n");
+TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersSortingAboveIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 103", "I/O error 103."},
+      {"Done.", "Done."},
+      {"Stop!", "Stop!"},
+      {"ends in space ", "ends in space "},
+      {"", ""},
+      {"comma,", "comma,"},
+      {"slash/", "slash/."},
+      {"caf\xC3\xA9", "caf\xC3\xA9."},
+  };
+  for (const auto& [message, shown] : cases) {
+    EXPECT_EQ(ErrorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+  }
 }
 
-TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove)
-{
-    TForm form;
-    auto* upDown = new TUpDown(&form);
-    upDown->SetParent(&form);
-    upDown->SetBounds(0, 0, 89, 33);
-    upDown->SetOrientation(udHorizontal);
-    upDown->SetMin(0);
-    upDown->SetMax(3);
-    std::vector<TUDBtnType> raised;
-    upDown->OnClick = [&](TObject*, TUDBtnType button) { raised.push_back(button); };
-    form.Show();
-    QWidget* right = upDown->ArrowButton(btNext);
-    QWidget* left = upDown->ArrowButton(btPrev);
-    ASSERT_TRUE(right && left);
-    EXPECT_LT(left->geometry().center().x(), right->geometry().center().x()) << "laid out left to right";
-    EXPECT_EQ(left->focusPolicy(), Qt::NoFocus);
-
-    QTest::mouseClick(left, Qt::LeftButton);  // at Min: nothing
-    for (int i = 0; i < 5; ++i) QTest::mouseClick(right, Qt::LeftButton);  // stops at Max
-    QTest::mouseClick(left, Qt::LeftButton);
-    EXPECT_EQ(raised, (std::vector<TUDBtnType>{btNext, btNext, btNext, btPrev}));
-    EXPECT_EQ(upDown->Position(), 2);
-    EXPECT_FALSE(upDown->TabStop());
+TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules) {
+  const QString rule(27, u'-');
+  EXPECT_EQ(MessageBoxCopyText("Trovik", "File not found."),
+            rule + "\nTrovik\n" + rule + "\nFile not found.\n" + rule + "\nOK   \n" + rule + "\n");
 }
 
-TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows)
-{
-    TForm form;
-    auto* memo = new TMemo(&form);
-    memo->SetParent(&form);
-    memo->SetBounds(0, 0, 200, 100);
-    memo->SetText("Memo1");  // no line break of its own
-    form.Show();
-    memo->AppendLine("B=0 T=0 S1=0 S2=14");
-    memo->AppendLine("");
-    memo->AppendLine("last");
-    EXPECT_EQ(memo->Text(), "Memo1\nB=0 T=0 S1=0 S2=14\n\nlast\n");
-    EXPECT_EQ(memo->Lines(), (QStringList{"Memo1", "B=0 T=0 S1=0 S2=14", "", "last"}));
-    auto* edit = static_cast<QPlainTextEdit*>(memo->Native());
-    EXPECT_EQ(edit->textCursor().position(), memo->Text().size());
+TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove) {
+  TForm form;
+  auto* upDown = new TUpDown(&form);
+  upDown->SetParent(&form);
+  upDown->SetBounds(0, 0, 89, 33);
+  upDown->SetOrientation(udHorizontal);
+  upDown->SetMin(0);
+  upDown->SetMax(3);
+  std::vector<TUDBtnType> raised;
+  upDown->OnClick = [&](TObject*, TUDBtnType button) { raised.push_back(button); };
+  form.Show();
+  QWidget* right = upDown->ArrowButton(btNext);
+  QWidget* left = upDown->ArrowButton(btPrev);
+  ASSERT_TRUE(right && left);
+  EXPECT_LT(left->geometry().center().x(), right->geometry().center().x()) << "laid out left to right";
+  EXPECT_EQ(left->focusPolicy(), Qt::NoFocus);
+
+  QTest::mouseClick(left, Qt::LeftButton);                               // at Min: nothing
+  for (int i = 0; i < 5; ++i) QTest::mouseClick(right, Qt::LeftButton);  // stops at Max
+  QTest::mouseClick(left, Qt::LeftButton);
+  EXPECT_EQ(raised, (std::vector<TUDBtnType>{btNext, btNext, btNext, btPrev}));
+  EXPECT_EQ(upDown->Position(), 2);
+  EXPECT_FALSE(upDown->TabStop());
 }
 
-TEST(Label, SizesItselfToItsCaption)
-{
-    TForm form;
-    auto* label = new TLabel(&form);
-    label->SetParent(&form);
-    label->SetBounds(8, 128, 32, 13);
-    label->SetCaption("Label4");
-    form.Show();
-    label->SetCaption("T = 34 s=1 rec= 545");
-    EXPECT_EQ(label->Caption(), "T = 34 s=1 rec= 545");
-    QCoreApplication::processEvents();
-    const QFontMetrics metrics(label->Native()->font());
-    EXPECT_EQ(label->Native()->width(), metrics.horizontalAdvance("T = 34 s=1 rec= 545"));
-    EXPECT_EQ(label->Native()->pos(), QPoint(8, 128));
+TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
+  TForm form;
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  memo->SetBounds(0, 0, 200, 100);
+  memo->SetText("Memo1");  // no line break of its own
+  form.Show();
+  memo->AppendLine("B=0 T=0 S1=0 S2=14");
+  memo->AppendLine("");
+  memo->AppendLine("last");
+  EXPECT_EQ(memo->Text(), "Memo1\nB=0 T=0 S1=0 S2=14\n\nlast\n");
+  EXPECT_EQ(memo->Lines(), (QStringList{"Memo1", "B=0 T=0 S1=0 S2=14", "", "last"}));
+  auto* edit = static_cast<QPlainTextEdit*>(memo->Native());
+  EXPECT_EQ(edit->textCursor().position(), memo->Text().size());
+}
+
+TEST(Label, SizesItselfToItsCaption) {
+  TForm form;
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetBounds(8, 128, 32, 13);
+  label->SetCaption("Label4");
+  form.Show();
+  label->SetCaption("T = 34 s=1 rec= 545");
+  EXPECT_EQ(label->Caption(), "T = 34 s=1 rec= 545");
+  QCoreApplication::processEvents();
+  const QFontMetrics metrics(label->Native()->font());
+  EXPECT_EQ(label->Native()->width(), metrics.horizontalAdvance("T = 34 s=1 rec= 545"));
+  EXPECT_EQ(label->Native()->pos(), QPoint(8, 128));
 }
 
 }  // namespace

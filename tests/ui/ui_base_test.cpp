@@ -1,11 +1,11 @@
 // The UI layer's base classes in a shown form: Tab order and skipping, OnEnter/OnExit only for
 // moves inside a window, errors escaping handlers, posted messages, and TEdit's own steps.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
@@ -14,312 +14,297 @@
 #include "platform/ui/dispatch.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
-
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "tests/support/qt_print.h"
 
 namespace {
 
 // A form with four edits A, B, C, D in tab order that logs entering and leaving.
 class FormTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        form.SetBounds(0, 0, 300, 250);
-        for (const char* name : {"A", "B", "C", "D"}) {
-            auto* edit = new TEdit(&form);
-            edit->SetName(name);
-            edit->SetBounds(10, 10 + 50 * static_cast<int>(edits.size()), 200, 30);
-            edit->SetParent(&form);
-            edit->OnEnter = [this](TObject* s) { log.push_back("enter " + NameOf(s)); };
-            edit->OnExit = [this](TObject* s) { log.push_back("exit " + NameOf(s)); };
-            edits.push_back(edit);
-        }
+ protected:
+  void SetUp() override {
+    form.SetBounds(0, 0, 300, 250);
+    for (const char* name : {"A", "B", "C", "D"}) {
+      auto* edit = new TEdit(&form);
+      edit->SetName(name);
+      edit->SetBounds(10, 10 + 50 * static_cast<int>(edits.size()), 200, 30);
+      edit->SetParent(&form);
+      edit->OnEnter = [this](TObject* s) { log.push_back("enter " + NameOf(s)); };
+      edit->OnExit = [this](TObject* s) { log.push_back("exit " + NameOf(s)); };
+      edits.push_back(edit);
     }
+  }
 
-    void Show()
-    {
-        form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
-        log.clear();
-    }
+  void Show() {
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
+    log.clear();
+  }
 
-    static std::string NameOf(TObject* sender) { return static_cast<TComponent*>(sender)->Name().toStdString(); }
+  static std::string NameOf(TObject* sender) { return static_cast<TComponent*>(sender)->Name().toStdString(); }
 
-    // The name of the control holding the focus, or "" for none of ours.
-    std::string Focus() const
-    {
-        for (TEdit* e : edits)
-            if (e->Native() && QApplication::focusWidget() == e->Native()) return e->Name().toStdString();
-        return "";
-    }
+  // The name of the control holding the focus, or "" for none of ours.
+  std::string Focus() const {
+    for (TEdit* e : edits)
+      if (e->Native() && QApplication::focusWidget() == e->Native()) return e->Name().toStdString();
+    return "";
+  }
 
-    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        // QTest reports a modifier released with itself still held; say it is let go.
-        if (modifiers & Qt::ShiftModifier) QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::NoModifier);
-        if (modifiers & Qt::ControlModifier)
-            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::NoModifier);
-    }
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    // QTest reports a modifier released with itself still held; say it is let go.
+    if (modifiers & Qt::ShiftModifier) QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::NoModifier);
+    if (modifiers & Qt::ControlModifier)
+      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::NoModifier);
+  }
 
-    TForm form;
-    std::vector<TEdit*> edits;
-    std::vector<std::string> log;
+  TForm form;
+  std::vector<TEdit*> edits;
+  std::vector<std::string> log;
 };
 
-TEST_F(FormTest, NativeWidgetsAreBuiltOnlyWhenTheFormIsShown)
-{
-    auto* later = new TEdit(&form);
-    EXPECT_FALSE(later->HandleAllocated());
-    later->RecreateWnd();  // nothing to re-create yet
-    EXPECT_FALSE(later->HandleAllocated());
-    later->SetText("kept");
-    later->SetParent(&form);
-    EXPECT_FALSE(later->HandleAllocated());
-    Show();
-    ASSERT_TRUE(later->HandleAllocated());
-    EXPECT_EQ(qobject_cast<QLineEdit*>(later->Native())->text(), QString("kept"));
+TEST_F(FormTest, NativeWidgetsAreBuiltOnlyWhenTheFormIsShown) {
+  auto* later = new TEdit(&form);
+  EXPECT_FALSE(later->HandleAllocated());
+  later->RecreateWnd();  // nothing to re-create yet
+  EXPECT_FALSE(later->HandleAllocated());
+  later->SetText("kept");
+  later->SetParent(&form);
+  EXPECT_FALSE(later->HandleAllocated());
+  Show();
+  ASSERT_TRUE(later->HandleAllocated());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(later->Native())->text(), QString("kept"));
 
-    // A control placed on a form that already has its widgets gets one at once.
-    auto* placed = new TEdit(&form);
-    placed->SetParent(&form);
-    EXPECT_TRUE(placed->HandleAllocated());
+  // A control placed on a form that already has its widgets gets one at once.
+  auto* placed = new TEdit(&form);
+  placed->SetParent(&form);
+  EXPECT_TRUE(placed->HandleAllocated());
 }
 
-TEST_F(FormTest, TabFollowsTabOrderSkippingDisabledAndNonTabStopControls)
-{
-    edits[1]->SetEnabled(false);
-    edits[2]->SetTabStop(false);
-    Show();
-    ASSERT_EQ(Focus(), "A");
+TEST_F(FormTest, TabFollowsTabOrderSkippingDisabledAndNonTabStopControls) {
+  edits[1]->SetEnabled(false);
+  edits[2]->SetTabStop(false);
+  Show();
+  ASSERT_EQ(Focus(), "A");
 
-    struct Step {
-        Qt::KeyboardModifiers modifiers;
-        std::string expected;
-    };
-    const Step steps[] = {
-        {Qt::NoModifier, "D"},
-        {Qt::NoModifier, "A"},  // wraps round
-        {Qt::ShiftModifier, "D"},
-        {Qt::ShiftModifier, "A"},
-        {Qt::ControlModifier, "A"},
-        {Qt::AltModifier, "A"},
-    };
-    for (const Step& step : steps) {
-        Press(Qt::Key_Tab, step.modifiers);
-        EXPECT_EQ(Focus(), step.expected) << int(step.modifiers);
+  struct Step {
+    Qt::KeyboardModifiers modifiers;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {Qt::NoModifier, "D"},    {Qt::NoModifier, "A"},  // wraps round
+      {Qt::ShiftModifier, "D"}, {Qt::ShiftModifier, "A"}, {Qt::ControlModifier, "A"}, {Qt::AltModifier, "A"},
+  };
+  for (const Step& step : steps) {
+    Press(Qt::Key_Tab, step.modifiers);
+    EXPECT_EQ(Focus(), step.expected) << int(step.modifiers);
+  }
+  EXPECT_EQ(edits[0]->Text(), QString()) << "Tab is not typed into the control";
+
+  // A control reached by mouse or SetFocus despite TabStop off still moves on by Tab.
+  edits[2]->SetFocus();
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), "D");
+}
+
+TEST_F(FormTest, SettingTabOrderMovesTheControlAndShiftsTheOthers) {
+  edits[3]->SetTabOrder(0);
+  EXPECT_EQ(edits[3]->TabOrder(), 0);
+  EXPECT_EQ(edits[0]->TabOrder(), 1);
+  EXPECT_EQ(edits[2]->TabOrder(), 3);
+  edits[3]->SetTabOrder(99);
+  EXPECT_EQ(edits[3]->TabOrder(), 3);
+  edits[2]->SetTabOrder(0);
+  Show();
+  EXPECT_EQ(Focus(), "C");
+  std::string order = Focus();
+  for (int i = 0; i < 4; ++i) {
+    Press(Qt::Key_Tab);
+    order += Focus();
+  }
+  EXPECT_EQ(order, "CABDC");
+}
+
+TEST_F(FormTest, LeavingAndEnteringFollowMovesInsideTheWindowOnly) {
+  Show();
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
+  log.clear();
+
+  // Another window takes the focus and gives it back: no control left or entered.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  form.Native()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
+  EXPECT_EQ(Focus(), "B");
+  EXPECT_TRUE(log.empty()) << log.front();
+
+  // A click on another control is a move inside the window, and a click.
+  int clicks = 0;
+  edits[3]->OnClick = [&](TObject*) { ++clicks; };
+  QTest::mouseClick(edits[3]->Native(), Qt::LeftButton);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit B", "enter D"}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormTest, DialogShownFromOnExitDoesNotRaiseItAgain) {
+  edits[0]->OnExit = [this](TObject*) {
+    log.push_back("exit A");
+    QDialog box(form.Native());
+    box.setModal(true);
+    // Closed as soon as the box's own event loop runs, like a user pressing OK.
+    QMetaObject::invokeMethod(
+        &box, [&box] { box.accept(); }, Qt::QueuedConnection);
+    box.exec();
+  };
+  Show();
+  Press(Qt::Key_Tab);
+  // The offscreen platform has no window manager to hand activation back on its own.
+  form.Native()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
+  EXPECT_EQ(Focus(), "B");
+}
+
+TEST_F(FormTest, FocusMovedAgainByOnExitSettlesOnTheLastTarget) {
+  // OnExit sends the focus back, the usual way to refuse leaving a field.
+  edits[0]->OnExit = [this](TObject*) {
+    log.push_back("exit A");
+    edits[0]->SetFocus();
+  };
+  Show();
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), "A");
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter A"}));
+}
+
+TEST_F(FormTest, EscapingErrorEndsTheEventAndReachesTheErrorHandler) {
+  std::vector<std::string> errors;
+  const TErrorHandler previous = SetErrorHandler([&](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      errors.push_back(e.what());
     }
-    EXPECT_EQ(edits[0]->Text(), QString()) << "Tab is not typed into the control";
+  });
+  edits[0]->OnKeyDown = [](TObject*, TKey& key, TShiftState) {
+    if (key == 'X') throw std::runtime_error("File not found");
+  };
+  Show();
+  QTest::keyClicks(edits[0]->Native(), "axb");
+  EXPECT_EQ(edits[0]->Text(), QString("ab"));
+  EXPECT_EQ(errors, (std::vector<std::string>{"File not found"}));
 
-    // A control reached by mouse or SetFocus despite TabStop off still moves on by Tab.
-    edits[2]->SetFocus();
-    Press(Qt::Key_Tab);
-    EXPECT_EQ(Focus(), "D");
+  // Errors from posted messages take the same road.
+  edits[0]->PostMessage(WM_KEYDOWN, 'X', 0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(errors.size(), 2u);
+  SetErrorHandler(previous);
 }
 
-TEST_F(FormTest, SettingTabOrderMovesTheControlAndShiftsTheOthers)
-{
-    edits[3]->SetTabOrder(0);
-    EXPECT_EQ(edits[3]->TabOrder(), 0);
-    EXPECT_EQ(edits[0]->TabOrder(), 1);
-    EXPECT_EQ(edits[2]->TabOrder(), 3);
-    edits[3]->SetTabOrder(99);
-    EXPECT_EQ(edits[3]->TabOrder(), 3);
-    edits[2]->SetTabOrder(0);
-    Show();
-    EXPECT_EQ(Focus(), "C");
-    std::string order = Focus();
-    for (int i = 0; i < 4; ++i) {
-        Press(Qt::Key_Tab);
-        order += Focus();
-    }
-    EXPECT_EQ(order, "CABDC");
+TEST(Dispatch, RunsTheBodyAndReportsWhetherItFinished) {
+  int reported = 0;
+  const TErrorHandler previous = SetErrorHandler([&](std::exception_ptr) { ++reported; });
+  EXPECT_TRUE(Dispatch([] {}));
+  EXPECT_FALSE(Dispatch([] { throw 42; }));
+  EXPECT_EQ(reported, 1);
+  // A failing error handler is contained too.
+  SetErrorHandler([](std::exception_ptr) { throw std::logic_error("handler"); });
+  EXPECT_FALSE(Dispatch([] { throw std::runtime_error("body"); }));
+  SetErrorHandler(previous);
 }
 
-TEST_F(FormTest, LeavingAndEnteringFollowMovesInsideTheWindowOnly)
-{
-    Show();
-    Press(Qt::Key_Tab);
-    EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
-    log.clear();
+TEST_F(FormTest, PostedMessagesComeAfterEventsAlreadyQueued) {
+  std::vector<std::string> order;
+  edits[0]->OnKeyDown = [&](TObject*, TKey& key, TShiftState) { order.push_back("down " + std::to_string(key)); };
+  Show();
+  edits[0]->SetText("xz");
+  edits[0]->SetSelStart(2);
+  QMetaObject::invokeMethod(
+      qApp, [&] { order.push_back("queued"); }, Qt::QueuedConnection);
+  edits[0]->PostMessage(WM_KEYDOWN, VK_BACK, 0);
+  edits[0]->PostMessage(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(edits[0]->Text(), QString("xz"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(order, (std::vector<std::string>{"queued", "down 8", "down 9"}));
+  EXPECT_EQ(edits[0]->Text(), QString("x")) << "the posted key reaches the widget after its key-down step";
+  EXPECT_EQ(Focus(), "B");
 
-    // Another window takes the focus and gives it back: no control left or entered.
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    form.Native()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
-    EXPECT_EQ(Focus(), "B");
-    EXPECT_TRUE(log.empty()) << log.front();
-
-    // A click on another control is a move inside the window, and a click.
-    int clicks = 0;
-    edits[3]->OnClick = [&](TObject*) { ++clicks; };
-    QTest::mouseClick(edits[3]->Native(), Qt::LeftButton);
-    EXPECT_EQ(log, (std::vector<std::string>{"exit B", "enter D"}));
-    EXPECT_EQ(clicks, 1);
+  // A posted Tab moves on from the form's active control, wherever it was posted.
+  edits[0]->PostMessage(WM_KEYDOWN, VK_TAB, 0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Focus(), "C");
 }
 
-TEST_F(FormTest, DialogShownFromOnExitDoesNotRaiseItAgain)
-{
-    edits[0]->OnExit = [this](TObject*) {
-        log.push_back("exit A");
-        QDialog box(form.Native());
-        box.setModal(true);
-        // Closed as soon as the box's own event loop runs, like a user pressing OK.
-        QMetaObject::invokeMethod(&box, [&box] { box.accept(); }, Qt::QueuedConnection);
-        box.exec();
-    };
-    Show();
-    Press(Qt::Key_Tab);
-    // The offscreen platform has no window manager to hand activation back on its own.
-    form.Native()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
-    EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
-    EXPECT_EQ(Focus(), "B");
+TEST_F(FormTest, KeyStepsCanSwallowOrReplaceKeysAndCharacters) {
+  edits[0]->OnKeyDown = [](TObject*, TKey& key, TShiftState) {
+    if (key == 0x2E) key = 0;  // Delete
+  };
+  edits[0]->OnKeyPress = [](TObject*, char16_t& c) {
+    if (c == u'a')
+      c = u'b';
+    else if (c == u'q')
+      c = 0;
+    else if (c == u'n')
+      c = VK_BACK;
+  };
+  Show();
+  QTest::keyClicks(edits[0]->Native(), "xaqyz");
+  EXPECT_EQ(edits[0]->Text(), QString("xbyz"));
+  edits[0]->SetSelStart(0);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(edits[0]->Text(), QString("xbyz"));
+  edits[0]->SetSelStart(4);
+  QTest::keyClicks(edits[0]->Native(), "n");  // turned into a backspace
+  EXPECT_EQ(edits[0]->Text(), QString("xby"));
 }
 
-TEST_F(FormTest, FocusMovedAgainByOnExitSettlesOnTheLastTarget)
-{
-    // OnExit sends the focus back, the usual way to refuse leaving a field.
-    edits[0]->OnExit = [this](TObject*) {
-        log.push_back("exit A");
-        edits[0]->SetFocus();
-    };
-    Show();
-    Press(Qt::Key_Tab);
-    EXPECT_EQ(Focus(), "A");
-    EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter A"}));
+TEST_F(FormTest, UpperCaseHoldsForTypedPastedAndAssignedText) {
+  edits[0]->SetText("mixed Case");
+  edits[0]->SetCharCase(ecUpperCase);
+  EXPECT_EQ(edits[0]->Text(), QString("MIXED CASE"));
+  Show();
+  edits[0]->SetText("assigned");
+  EXPECT_EQ(edits[0]->Text(), QString("ASSIGNED"));
+  QTest::keyClicks(edits[0]->Native(), " typed");
+  EXPECT_EQ(edits[0]->Text(), QString("ASSIGNED TYPED"));
+  QApplication::clipboard()->setText(" pasted");
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edits[0]->Text(), QString("ASSIGNED TYPED PASTED"));
 }
 
-TEST_F(FormTest, EscapingErrorEndsTheEventAndReachesTheErrorHandler)
-{
-    std::vector<std::string> errors;
-    const TErrorHandler previous = SetErrorHandler([&](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            errors.push_back(e.what());
-        }
-    });
-    edits[0]->OnKeyDown = [](TObject*, TKey& key, TShiftState) {
-        if (key == 'X') throw std::runtime_error("File not found");
-    };
-    Show();
-    QTest::keyClicks(edits[0]->Native(), "axb");
-    EXPECT_EQ(edits[0]->Text(), QString("ab"));
-    EXPECT_EQ(errors, (std::vector<std::string>{"File not found"}));
+TEST_F(FormTest, OnChangeRunsForUserAndProgramChanges) {
+  int changes = 0;
+  edits[0]->OnChange = [&](TObject*) { ++changes; };
+  Show();
+  QTest::keyClicks(edits[0]->Native(), "ab");
+  EXPECT_EQ(changes, 2);
+  edits[0]->SetText("ab");  // the same text: no change
+  EXPECT_EQ(changes, 2);
+  edits[0]->SetText("cd");
+  EXPECT_EQ(changes, 3);
 
-    // Errors from posted messages take the same road.
-    edits[0]->PostMessage(WM_KEYDOWN, 'X', 0);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(errors.size(), 2u);
-    SetErrorHandler(previous);
+  // Inside an assignment the handler's error reaches the code that assigned.
+  edits[0]->OnChange = [](TObject*) { throw std::runtime_error("refused"); };
+  EXPECT_THROW(edits[0]->SetText("ef"), std::runtime_error);
 }
 
-TEST(Dispatch, RunsTheBodyAndReportsWhetherItFinished)
-{
-    int reported = 0;
-    const TErrorHandler previous = SetErrorHandler([&](std::exception_ptr) { ++reported; });
-    EXPECT_TRUE(Dispatch([] {}));
-    EXPECT_FALSE(Dispatch([] { throw 42; }));
-    EXPECT_EQ(reported, 1);
-    // A failing error handler is contained too.
-    SetErrorHandler([](std::exception_ptr) { throw std::logic_error("handler"); });
-    EXPECT_FALSE(Dispatch([] { throw std::runtime_error("body"); }));
-    SetErrorHandler(previous);
-}
-
-TEST_F(FormTest, PostedMessagesComeAfterEventsAlreadyQueued)
-{
-    std::vector<std::string> order;
-    edits[0]->OnKeyPress = [&](TObject*, char16_t& c) { order.push_back(std::string("press ") + char(c)); };
-    Show();
-    QMetaObject::invokeMethod(qApp, [&] { order.push_back("queued"); }, Qt::QueuedConnection);
-    edits[0]->PostMessage(WM_CHAR, 'z', 0);
-    edits[0]->PostMessage(WM_KEYDOWN, VK_TAB, 0);
-    EXPECT_EQ(edits[0]->Text(), QString());
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(order, (std::vector<std::string>{"queued", "press z"}));
-    EXPECT_EQ(edits[0]->Text(), QString("z"));
-    EXPECT_EQ(Focus(), "B");
-
-    // A posted Tab moves on from the form's active control, wherever it was posted.
-    edits[0]->PostMessage(WM_KEYDOWN, VK_TAB, 0);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(Focus(), "C");
-}
-
-TEST_F(FormTest, KeyStepsCanSwallowOrReplaceKeysAndCharacters)
-{
-    edits[0]->OnKeyDown = [](TObject*, TKey& key, TShiftState) {
-        if (key == 0x2E) key = 0;  // Delete
-    };
-    edits[0]->OnKeyPress = [](TObject*, char16_t& c) {
-        if (c == u'a') c = u'b';
-        else if (c == u'q') c = 0;
-        else if (c == u'n') c = VK_BACK;
-    };
-    Show();
-    QTest::keyClicks(edits[0]->Native(), "xaqyz");
-    EXPECT_EQ(edits[0]->Text(), QString("xbyz"));
-    edits[0]->SetSelStart(0);
-    Press(Qt::Key_Delete);
-    EXPECT_EQ(edits[0]->Text(), QString("xbyz"));
-    edits[0]->SetSelStart(4);
-    QTest::keyClicks(edits[0]->Native(), "n");  // turned into a backspace
-    EXPECT_EQ(edits[0]->Text(), QString("xby"));
-}
-
-TEST_F(FormTest, UpperCaseHoldsForTypedPastedAndAssignedText)
-{
-    edits[0]->SetText("mixed Case");
-    edits[0]->SetCharCase(ecUpperCase);
-    EXPECT_EQ(edits[0]->Text(), QString("MIXED CASE"));
-    Show();
-    edits[0]->SetText("assigned");
-    EXPECT_EQ(edits[0]->Text(), QString("ASSIGNED"));
-    QTest::keyClicks(edits[0]->Native(), " typed");
-    EXPECT_EQ(edits[0]->Text(), QString("ASSIGNED TYPED"));
-    QApplication::clipboard()->setText(" pasted");
-    Press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edits[0]->Text(), QString("ASSIGNED TYPED PASTED"));
-}
-
-TEST_F(FormTest, OnChangeRunsForUserAndProgramChanges)
-{
-    int changes = 0;
-    edits[0]->OnChange = [&](TObject*) { ++changes; };
-    Show();
-    QTest::keyClicks(edits[0]->Native(), "ab");
-    EXPECT_EQ(changes, 2);
-    edits[0]->SetText("ab");  // the same text: no change
-    EXPECT_EQ(changes, 2);
-    edits[0]->SetText("cd");
-    EXPECT_EQ(changes, 3);
-
-    // Inside an assignment the handler's error reaches the code that assigned.
-    edits[0]->OnChange = [](TObject*) { throw std::runtime_error("refused"); };
-    EXPECT_THROW(edits[0]->SetText("ef"), std::runtime_error);
-}
-
-TEST_F(FormTest, ClosingAsksOnClose)
-{
-    TCloseAction answer = caNone;
-    int asked = 0;
-    form.OnClose = [&](TObject*, TCloseAction& action) {
-        ++asked;
-        EXPECT_EQ(action, caHide);
-        action = answer;
-    };
-    Show();
-    form.Close();
-    EXPECT_TRUE(form.Native()->isVisible());
-    answer = caHide;
-    form.Close();
-    EXPECT_FALSE(form.Native()->isVisible());
-    EXPECT_EQ(asked, 2);
+TEST_F(FormTest, ClosingAsksOnClose) {
+  TCloseAction answer = caNone;
+  int asked = 0;
+  form.OnClose = [&](TObject*, TCloseAction& action) {
+    ++asked;
+    EXPECT_EQ(action, caHide);
+    action = answer;
+  };
+  Show();
+  form.Close();
+  EXPECT_TRUE(form.Native()->isVisible());
+  answer = caHide;
+  form.Close();
+  EXPECT_FALSE(form.Native()->isVisible());
+  EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

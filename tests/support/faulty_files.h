@@ -1,8 +1,8 @@
-// A test seam in the record-file layer: fail the Nth operation, or every operation of one kind,
-// with a chosen OS error number or a short byte count, the way a failing disk would.
+// A file backend for tests that wraps the OS's own and fails the Nth operation, or every operation
+// of one kind, with a chosen OS error number or a short byte count, the way a failing disk would.
 #pragma once
 
-namespace platform::fault {
+namespace fixtures::fault {
 
 enum class Operation { Any, Open, Create, Position, Read, Write, Close };
 
@@ -13,13 +13,11 @@ struct Fault {
   int shortCount = -1;              // reads and writes: report this many bytes moved instead (0..255)
 };
 
-// Arms the fault and resets the count of operations seen.
+// Installs the failing backend with this fault and resets the count of operations seen.
 void Arm(const Fault& fault);
+// Puts the OS's own backend back.
 void Disarm();
 // Whether the armed fault has failed an operation since it was armed.
 bool Fired();
 
-// Used by the record-file layer: counts the operation and tells whether it is to fail.
-const Fault* Check(Operation operation);
-
-}  // namespace platform::fault
+}  // namespace fixtures::fault

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "disk_geometry.h"
+#include "conversion/disk_geometry.h"
 
 constexpr int BlockTextRows = 8;
 constexpr int BlockTextColumns = 64;

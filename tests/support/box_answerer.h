@@ -1,0 +1,65 @@
+// Answers the modal boxes and dialogs a window test or benchmark provokes: each one is recorded
+// when it shows and then closed with a real key press (or a chosen action for the file dialog).
+#pragma once
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <vector>
+
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon;
+  QString copied;  // what Ctrl+C in the box put on the clipboard
+};
+
+class BoxAnswerer {
+ public:
+  // What to do with a file dialog when one shows; nullptr presses Escape on it.
+  std::function<void(QFileDialog*)> onFileDialog;
+  // Runs while a message box is up, before it is answered.
+  std::function<void(QMessageBox*)> whileBoxIsUp;
+  // Whether Ctrl+C is pressed in each box to record what it copies; benchmarks leave it out.
+  bool copyText = true;
+
+  BoxAnswerer() {
+    // Looks at the modal widget whenever the event loop of the modal box turns over.
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start();
+  }
+
+  std::vector<SeenBox> boxes;
+  int fileDialogs = 0;
+
+ private:
+  void Answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == last_) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      last_ = modal;
+      if (whileBoxIsUp) whileBoxIsUp(box);
+      if (copyText) QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+      boxes.push_back(
+          {box->windowTitle(), box->text(), box->icon(), copyText ? QApplication::clipboard()->text() : QString()});
+      QTest::keyClick(box, Qt::Key_Return);
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      last_ = modal;
+      ++fileDialogs;
+      if (onFileDialog)
+        onFileDialog(dialog);
+      else
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    }
+  }
+
+  QTimer timer_;
+  QPointer<QWidget> last_;
+};
