@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Installs Trovik into a throw-away DESTDIR and checks it as a user and a packager would: the
 # installed files, the programs, the menu entry, the metadata, the manual pages, the completion
-# and the .deb. Prints which checks ran and which were skipped; fails when any check fails.
-# Usage: scripts/install-check.sh BUILD PACKAGING E2E_FIXTURE CLI_INSTALLED(yes|no)
+# and the .deb. Prints each check that ran; fails when any check fails.
+# Usage: scripts/install-check.sh BUILD PACKAGING E2E_FIXTURE
 set -euo pipefail
 build=$(cd "$1" && pwd)
 packaging=$(cd "$2" && pwd)
 fixture=$3
-cli_installed=$4
 
 work=$(mktemp -d /tmp/trovik-install-check.XXXXXX)
 root=$work/root
@@ -20,7 +19,6 @@ trap cleanup EXIT
 
 failures=0
 ran() { echo "ran:     $*"; }
-skipped() { echo "skipped: $*"; }
 failed() { echo "FAIL:    $*"; failures=$((failures + 1)); }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -31,24 +29,15 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 |
   { cat "$work/install.log"; echo "FAIL:    cmake --install"; exit 1; }
 ran "cmake --install into DESTDIR=$root, prefix /usr"
 
-# The file list a package must hold; trovik-cli's binary only where that target is built.
-expected_files() {
-  if [[ $cli_installed == yes ]]; then
-    cat "$packaging/installed-files.txt"
-  else
-    grep -vx 'usr/bin/trovik-cli' "$packaging/installed-files.txt"
-  fi
-}
 compare_files() {
   local what=$1 listing=$2
-  if diff -u <(expected_files) "$listing" >"$work/diff"; then
+  if diff -u "$packaging/installed-files.txt" "$listing" >"$work/diff"; then
     ran "$what holds exactly the files of packaging/installed-files.txt"
   else
     failed "$what differs from packaging/installed-files.txt (- missing, + unexpected):"
     sed 1,2d "$work/diff"
   fi
 }
-[[ $cli_installed == yes ]] || skipped "usr/bin/trovik-cli in the file lists: the trovik-cli target is not built here"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed.txt"
 compare_files "the DESTDIR install" "$work/installed.txt"
 
@@ -135,7 +124,11 @@ trovik-cli convert a.dsk --from |auto block dos
 trovik-cli put v.vol --as |code data text untyped
 trovik-cli new v.vol --blocks |1600 280
 trovik-cli new v.vol --order |block dos
-trovik-cli ls v.vol -|--help --json -l
+trovik-cli ls v.vol -|--help --json --long -l
+trovik-cli new v.dsk --|--blocks --date --force --help --name --order
+trovik-cli convert a.dsk --o|--output
+trovik-cli get v.vol -|--dir --force --help --raw -d
+trovik-cli rm v.vol --|--force --help
 CASES
 ran "bash completion of commands, options and option values"
 
@@ -143,22 +136,37 @@ ran "bash completion of commands, options and option values"
 "$fixture" image "$work/disk.dsk"
 "$fixture" volume "$work/expected.vol"
 cp "$work/disk.dsk" "$work/original.dsk"
-if [[ $cli_installed == yes ]]; then
-  cli=$root/usr/bin/trovik-cli
-  if out=$("$cli" --version 2>&1) && [[ $out == *"$version"* ]]; then
-    ran "installed trovik-cli --version: $out"
+cli=$root/usr/bin/trovik-cli
+if out=$("$cli" --version 2>&1) && [[ $out == "trovik-cli $version" ]]; then
+  ran "installed trovik-cli --version: $out"
+else
+  failed "installed trovik-cli --version says '$out', expected 'trovik-cli $version'"
+fi
+# The window's test image carries sector stamps, not a p-System directory, so its order is given;
+# the volume must be byte for byte the one the window writes, and the image must go back intact.
+if "$cli" convert "$work/disk.dsk" --from dos -o "$work/out.vol" >"$work/cli.log" 2>&1 &&
+  cmp -s "$work/out.vol" "$work/expected.vol" && cmp -s "$work/disk.dsk" "$work/original.dsk" &&
+  "$cli" convert "$work/out.vol" --from block --to dos -o "$work/back.dsk" >>"$work/cli.log" 2>&1 &&
+  cmp -s "$work/back.dsk" "$work/original.dsk"; then
+  ran "installed trovik-cli convert: the window's volume byte for byte, the source unchanged, back to DOS order identical"
+else
+  failed "installed trovik-cli convert: $(cat "$work/cli.log")"
+fi
+# A volume made and filled by the installed tool: the text comes back as written, and converting
+# it again is refused as already in block order (exit 4) with nothing written.
+printf 'PROGRAM HELLO;\nBEGIN\n  WRITELN(1)\nEND.\n' >"$work/hello.pas"
+if (cd "$work" && mkdir got && "$cli" new work.dsk --name WORK && "$cli" put work.dsk hello.pas --name HELLO.TEXT &&
+  "$cli" convert work.dsk -o work.vol && "$cli" get work.vol HELLO.TEXT -d got) >"$work/cli.log" 2>&1 &&
+  cmp -s "$work/got/HELLO.TEXT.txt" "$work/hello.pas"; then
+  status=0
+  "$cli" convert "$work/work.vol" -o "$work/again.vol" >>"$work/cli.log" 2>&1 || status=$?
+  if [[ $status == 4 && ! -e $work/again.vol ]]; then
+    ran "installed trovik-cli new, put, convert, get: the text back unchanged; converting again refused"
   else
-    failed "installed trovik-cli --version says '$out', expected $version"
-  fi
-  # The test image carries sector stamps, not a p-System directory, so its order is given.
-  if "$cli" convert "$work/disk.dsk" --from dos -o "$work/out.vol" >"$work/cli.log" 2>&1 &&
-    cmp -s "$work/out.vol" "$work/expected.vol" && cmp -s "$work/disk.dsk" "$work/original.dsk"; then
-    ran "installed trovik-cli convert: the volume is the expected one, the source unchanged"
-  else
-    failed "installed trovik-cli convert: $(cat "$work/cli.log")"
+    failed "installed trovik-cli converted a block-order volume again (exit $status)"
   fi
 else
-  skipped "installed trovik-cli --version and conversion: the trovik-cli target is not built here"
+  failed "installed trovik-cli new/put/convert/get: $(cat "$work/cli.log")"
 fi
 
 # --- the window, started by the menu entry's command ---------------------------------------
