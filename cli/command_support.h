@@ -56,7 +56,7 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
 
 // Parses the command's arguments; on --help prints `help` to `out`. Returns Done to go on,
 // otherwise the code to end with (0 after help, 1 for bad usage, already reported).
-std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionSpec> specs,
+std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionRule> rules,
                                const std::string& help, ParsedArguments& parsed, std::ostream& out, Reporter& reporter);
 
 int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -45,7 +45,7 @@ const char* const ProgramHelp =
     "output is the input, already in the target order, the name is taken, the image is read-only\n"
     "or fails the check). With several images or files the highest applies.\n";
 
-const OptionSpec HelpOption{"help", 'h', false};
+const OptionRule HelpOption{"help", 'h', false};
 
 std::string Plural(int count, const char* word) { return std::to_string(count) + " " + word + (count == 1 ? "" : "s"); }
 
@@ -392,11 +392,11 @@ int Reporter::Fail(int code, const std::string& subject, const std::string& mess
   return code;
 }
 
-std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionSpec> specs,
+std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionRule> rules,
                                const std::string& help, ParsedArguments& parsed, std::ostream& out,
                                Reporter& reporter) {
-  specs.push_back(HelpOption);
-  parsed = ParseArguments(arguments, specs);
+  rules.push_back(HelpOption);
+  parsed = ParseArguments(arguments, rules);
   if (parsed.Has("help")) {
     out << help;
     return Done;

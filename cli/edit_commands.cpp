@@ -64,7 +64,7 @@ const char* const CrunchHelp =
     "Krunch: all the free space ends up after the last file. --force changes an image that fails\n"
     "the check (but never one whose files overlap).\n";
 
-const OptionSpec ForceOption{"force", 0, false};
+const OptionRule ForceOption{"force", 0, false};
 
 int ExitFor(volume::EditFailure failure) {
   return failure == volume::EditFailure::NameTaken ? Refused : UsageOrIoError;
@@ -318,9 +318,9 @@ int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream
 int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Reporter reporter(err, "new");
   ParsedArguments parsed;
-  const std::vector<OptionSpec> specs = {
+  const std::vector<OptionRule> rules = {
       {"name", 0, true}, {"blocks", 0, true}, {"order", 0, true}, {"date", 0, true}, ForceOption};
-  if (auto end = ParseOrHelp(arguments, specs, NewHelp, parsed, out, reporter)) return *end;
+  if (auto end = ParseOrHelp(arguments, rules, NewHelp, parsed, out, reporter)) return *end;
   if (parsed.operands.size() != 1) return reporter.Fail(UsageOrIoError, "usage", "give exactly one IMAGE");
   if (!parsed.Has("name")) return reporter.Fail(UsageOrIoError, "usage", "--name VOL is required");
   const std::string& path = parsed.operands[0];
@@ -364,9 +364,9 @@ int RunEdit(const std::string& command, const std::vector<std::string>& argument
   Reporter reporter(err, command);
   ParsedArguments parsed;
   if (command == "put") {
-    const std::vector<OptionSpec> specs = {
+    const std::vector<OptionRule> rules = {
         {"as", 0, true}, {"name", 0, true}, {"date", 0, true}, {"best-fit", 0, false}, ForceOption};
-    if (auto end = ParseOrHelp(arguments, specs, PutHelp, parsed, out, reporter)) return *end;
+    if (auto end = ParseOrHelp(arguments, rules, PutHelp, parsed, out, reporter)) return *end;
     return PutFiles(parsed, reporter, out, steps);
   }
   if (command == "rm") {

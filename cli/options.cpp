@@ -8,7 +8,7 @@ std::string ParsedArguments::Value(const std::string& name, const std::string& f
   return found == values.end() ? fallback : found->second;
 }
 
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs) {
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules) {
   ParsedArguments parsed;
   auto fail = [&](std::string why) {
     if (parsed.error.empty()) parsed.error = std::move(why);
@@ -24,7 +24,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionRule* rule = nullptr;
     std::string inlineValue;
     bool hasInlineValue = false;
     if (argument[1] == '-') {
@@ -34,31 +34,31 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
         inlineValue = argument.substr(equals + 1);
         hasInlineValue = true;
       }
-      for (const OptionSpec& candidate : specs) {
-        if (candidate.longName == name) spec = &candidate;
+      for (const OptionRule& candidate : rules) {
+        if (candidate.longName == name) rule = &candidate;
       }
     } else {
-      for (const OptionSpec& candidate : specs) {
-        if (candidate.shortName == argument[1]) spec = &candidate;
+      for (const OptionRule& candidate : rules) {
+        if (candidate.shortName == argument[1]) rule = &candidate;
       }
-      if (spec != nullptr && argument.size() > 2) {
+      if (rule != nullptr && argument.size() > 2) {
         inlineValue = argument.substr(2);
         hasInlineValue = true;
       }
     }
-    if (spec == nullptr) {
+    if (rule == nullptr) {
       fail("unknown option '" + argument + "'");
       continue;
     }
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (hasInlineValue) fail("option '" + argument + "' takes no value");
-      parsed.flags.insert(spec->longName);
+      parsed.flags.insert(rule->longName);
       continue;
     }
     if (hasInlineValue) {
-      parsed.values[spec->longName] = inlineValue;
+      parsed.values[rule->longName] = inlineValue;
     } else if (i + 1 < arguments.size()) {
-      parsed.values[spec->longName] = arguments[++i];
+      parsed.values[rule->longName] = arguments[++i];
     } else {
       fail("option '" + argument + "' needs a value");
     }

@@ -9,7 +9,7 @@
 
 namespace cli {
 
-struct OptionSpec {
+struct OptionRule {
   std::string longName;  // without the dashes
   char shortName = 0;    // 0 when there is none
   bool takesValue = false;
@@ -25,6 +25,6 @@ struct ParsedArguments {
   std::string Value(const std::string& name, const std::string& fallback) const;
 };
 
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs);
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules);
 
 }  // namespace cli

@@ -93,9 +93,9 @@ const char* const GetHelp =
 int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Reporter reporter(err, "convert");
   ParsedArguments parsed;
-  const std::vector<OptionSpec> specs = {
+  const std::vector<OptionRule> rules = {
       {"output", 'o', true}, {"dir", 'd', true}, {"to", 0, true}, {"from", 0, true}, {"force", 0, false}};
-  if (auto end = ParseOrHelp(arguments, specs, ConvertHelp, parsed, out, reporter)) return *end;
+  if (auto end = ParseOrHelp(arguments, rules, ConvertHelp, parsed, out, reporter)) return *end;
   const std::string to = parsed.Value("to", "block");
   const std::string from = parsed.Value("from", "auto");
   if (parsed.operands.empty()) return reporter.Fail(UsageOrIoError, "usage", "no IMAGE given");
@@ -122,8 +122,8 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
 int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Reporter reporter(err, "get");
   ParsedArguments parsed;
-  const std::vector<OptionSpec> specs = {{"dir", 'd', true}, {"raw", 0, false}, {"force", 0, false}};
-  if (auto end = ParseOrHelp(arguments, specs, GetHelp, parsed, out, reporter)) return *end;
+  const std::vector<OptionRule> rules = {{"dir", 'd', true}, {"raw", 0, false}, {"force", 0, false}};
+  if (auto end = ParseOrHelp(arguments, rules, GetHelp, parsed, out, reporter)) return *end;
   if (parsed.operands.empty()) return reporter.Fail(UsageOrIoError, "usage", "no IMAGE given");
   const std::string folder = parsed.Value("dir", "");
   if (parsed.Has("dir") && !host::IsFolder(folder)) return reporter.Fail(UsageOrIoError, folder, "no such folder");

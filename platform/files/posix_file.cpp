@@ -288,32 +288,32 @@ int PositionAt(Handle, std::int64_t offset) {
 // A transfer the system cuts short is carried on for the rest, so that a short count means the end
 // of the file (reading) and a write that stops short reports why the system stopped it: a full
 // disk counts as a write that stored fewer bytes, a file-size limit as the file being too large.
-int ReadAt(Handle handle, std::int64_t offset, void* buffer, int size, int& moved) {
-  auto* bytes = static_cast<char*>(buffer);
+namespace {
+
+// Calls `transfer` (pread or pwrite) until `size` bytes have moved, the system moves none, or it fails.
+template <typename Bytes, typename Transfer>
+int TransferAll(Operation operation, Handle handle, std::int64_t offset, Bytes* bytes, int size, int& moved,
+                Transfer transfer) {
   moved = 0;
   while (moved < size) {
     const ssize_t count =
-        pread(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
+        transfer(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return CodeFor(Operation::Read, errno);
+    if (count < 0) return CodeFor(operation, errno);
     if (count == 0) break;
     moved += static_cast<int>(count);
   }
   return 0;
 }
 
+}  // namespace
+
+int ReadAt(Handle handle, std::int64_t offset, void* buffer, int size, int& moved) {
+  return TransferAll(Operation::Read, handle, offset, static_cast<char*>(buffer), size, moved, pread);
+}
+
 int WriteAt(Handle handle, std::int64_t offset, const void* buffer, int size, int& moved) {
-  const auto* bytes = static_cast<const char*>(buffer);
-  moved = 0;
-  while (moved < size) {
-    const ssize_t count =
-        pwrite(static_cast<int>(handle), bytes + moved, static_cast<std::size_t>(size - moved), offset + moved);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return CodeFor(Operation::Write, errno);
-    if (count == 0) break;
-    moved += static_cast<int>(count);
-  }
-  return 0;
+  return TransferAll(Operation::Write, handle, offset, static_cast<const char*>(buffer), size, moved, pwrite);
 }
 
 int CloseFile(Handle handle) {
