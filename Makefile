@@ -36,7 +36,7 @@ test-windows: setup
 	@bash scripts/windows-tests.sh $(BUILD)/windows
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@bash scripts/bench.sh $(BUILD) $(BENCH_ARGS)
 
 # A .deb of the program in the build folder (see README: Installing).
 package: build

@@ -1,5 +1,6 @@
 // A full conversion run through the conversion core and the record layer, beside the raw floor:
-// the same 560 positioned reads and 560 positioned writes of 256 bytes as bare system calls.
+// the same 560 positioned reads and 560 positioned writes of 256 bytes as bare system calls. The
+// core gets upper-case names in a folder of 1,000 entries; the floor the names as they are on disk.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_ratio.h"
@@ -8,6 +9,11 @@
 #include "conversion/conversion_run.h"
 
 namespace {
+
+const bench::BenchFiles& Files() {
+  static const bench::BenchFiles files(1000);
+  return files;
+}
 
 // A report that keeps only the newest texts, so repeated runs cost the same.
 class QuietReport : public TConversionReport {
@@ -20,22 +26,23 @@ class QuietReport : public TConversionReport {
   std::string lastMessage, lastLine, status;
 };
 
-BENCHMARK(bench::RawTransferFloor)->Name("BM_RawTransferFloor")->Unit(benchmark::kMicrosecond);
-
 void BM_ConversionRun(benchmark::State& state) {
-  const bench::BenchFiles& files = bench::Files();
+  const bench::BenchFiles& files = Files();
   QuietReport report;
   SetConversionReport(&report);
   for (auto _ : state) {
-    RunConversion(files.source, files.dest, report);
+    report.lastMessage.clear();
+    RunConversion(files.typedSource, files.typedDest, report);
+    if (report.lastMessage.rfind(ConvertedMessage, 0) != 0) state.SkipWithError("the run did not convert");
   }
   SetConversionReport(nullptr);
   benchmark::DoNotOptimize(report.status);
 }
-BENCHMARK(BM_ConversionRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConversionRun)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunAndReportRatios(argc, argv, {{"BM_ConversionRun", "BM_RawTransferFloor", 1.2}});
+  bench::RegisterRawTransferFloor(Files);
+  return bench::RunAndReportRatios(argc, argv, {{"BM_ConversionRun", "BM_RawTransferFloor", 1.15}});
 }

@@ -4,13 +4,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tests/support/upper.h"
+
 namespace bench {
 
-BenchFiles::BenchFiles() { fixtures::WriteFile(source, fixtures::StampedImage()); }
-
-const BenchFiles& Files() {
-  static BenchFiles files;
-  return files;
+BenchFiles::BenchFiles(int otherEntries) : typedSource(fixtures::Upper(source)), typedDest(fixtures::Upper(dest)) {
+  fixtures::WriteFile(source, fixtures::StampedImage());
+  fixtures::WriteFile(dest, {});
+  for (int entry = 0; entry < otherEntries; ++entry) {
+    fixtures::WriteFile(folder / ("download-" + std::to_string(entry) + ".bin"), {});
+  }
 }
 
 bool RawTransfer(const std::string& source, const std::string& dest) {
@@ -33,11 +36,17 @@ bool RawTransfer(const std::string& source, const std::string& dest) {
   return ok;
 }
 
-void RawTransferFloor(benchmark::State& state) {
-  const BenchFiles& files = Files();
-  for (auto _ : state) {
-    if (!RawTransfer(files.source, files.dest)) state.SkipWithError("raw transfer failed");
-  }
+void RegisterRawTransferFloor(const BenchFiles& (*files)()) {
+  benchmark::RegisterBenchmark("BM_RawTransferFloor",
+                               [files](benchmark::State& state) {
+                                 const BenchFiles& bench = files();
+                                 for (auto _ : state) {
+                                   if (!RawTransfer(bench.source, bench.dest))
+                                     state.SkipWithError("raw transfer failed");
+                                 }
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
 }
 
 }  // namespace bench

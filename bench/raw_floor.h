@@ -10,22 +10,22 @@
 
 namespace bench {
 
-// A stamped DOS-order image and a destination name beside it, in a folder of their own.
+// A stamped DOS-order image `disk.dsk` and an earlier result `temp.vol` in a folder that also holds
+// other entries, as a downloads folder does. The floor uses the names as they are on disk; the
+// program gets them as its fields hold them, in upper case, and must find them ignoring case.
 struct BenchFiles {
   fixtures::TempFolder folder;
   std::string source = folder / "disk.dsk";
   std::string dest = folder / "temp.vol";
-  BenchFiles();
+  std::string typedSource, typedDest;
+  explicit BenchFiles(int otherEntries);
 };
-
-// Made on first use and kept for the whole run, so no benchmark pays for writing the image.
-const BenchFiles& Files();
 
 // Reads the two sectors of every block in map order and writes them in block order, with nothing
 // in between; false when any call fails.
 bool RawTransfer(const std::string& source, const std::string& dest);
 
-// The floor as a benchmark, registered by each benchmark program as BM_RawTransferFloor.
-void RawTransferFloor(benchmark::State& state);
+// Registers the floor as BM_RawTransferFloor over `files`, timed like every other benchmark here.
+void RegisterRawTransferFloor(const BenchFiles& (*files)());
 
 }  // namespace bench

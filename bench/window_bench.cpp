@@ -1,7 +1,8 @@
-// The main window's costs beside their floors: a START run beside the raw transfer, the same run
-// with a million lines already in the log, one browser step beside a START run, and start-up (in
-// a running application and from a fresh process) and peak memory beside a bare Qt window of the
-// same size. Runs offscreen.
+// The main window's costs beside their floors, under a real X server when there is one: a START
+// run beside the raw transfer, the same run with a million lines already in the log, one browser
+// step beside a START run, and start-up (in a running application and from a fresh process) and
+// peak memory beside a bare Qt window of the same size showing one label. A message box counts as
+// shown once it has been painted; the fields hold upper-case names, as a user's do.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -40,24 +43,54 @@ const QRect kWindowArea(247, 114, 902, 554);
 constexpr int kMillion = 1000000;
 const char* const kChildFlag = "--window-bench-child=";
 
-// Closes each message box as soon as its event loop turns, with the Return a user would press, and
-// keeps its text, so that a run which failed cannot pass for a fast one.
+// The folder of the window's files holds a few hundred other entries, as a downloads folder does.
+constexpr int kOtherEntries = 300;
+
+const bench::BenchFiles& Files() {
+  static const bench::BenchFiles files(kOtherEntries);
+  return files;
+}
+
+// Closes each message box once it has been painted, with the Return a user would press, and keeps
+// its text, so that a run which failed cannot pass for a fast one.
 class BoxCloser : public BoxAnswerer {
  public:
-  BoxCloser() { copyText = false; }
+  BoxCloser() : BoxAnswerer(Moment::AfterFirstPaint) { copyText = false; }
 };
 
-// Handles events until the window system has exposed the window, then once more so that what the
-// exposure queued (the first paint, layout requests) is done too.
-bool ProcessUntilExposed(QWidget* window) {
-  for (int turn = 0; turn < 100000; ++turn) {
-    if (window->windowHandle() && window->windowHandle()->isExposed()) {
-      QApplication::processEvents();
-      return true;
-    }
-    QApplication::processEvents();
+// Handles events, sleeping while there are none, until the window has been painted once: what a
+// user sees as the window being there.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  bool Wait() {
+    QTimer::singleShot(10000, &loop_, [this] { loop_.exit(1); });
+    return painted_ || loop_.exec() == 0;
   }
-  return false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      // The loop ends once this paint and the flush that follows it are done.
+      loop_.quit();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QEventLoop loop_;
+  bool painted_ = false;
+};
+
+// A bare window of the main window's size, with one label when asked (it loads the font stack, as
+// any window with text must).
+std::unique_ptr<QWidget> BareWindow(bool withLabel) {
+  auto window = std::make_unique<QWidget>();
+  window->setGeometry(kWindowArea);
+  if (withLabel) (new QLabel(QStringLiteral("Source file name"), window.get()))->move(16, 16);
+  return window;
 }
 
 // A shown main window whose fields name the bench's image and destination, as a user would leave them.
@@ -66,9 +99,10 @@ std::unique_ptr<TForm1> ShownForm() {
   Form1 = form.get();
   form->DoCreate();
   form->Show();
-  ProcessUntilExposed(form->Native());
-  form->DeftEdit1->SetText(QString::fromStdString(bench::Files().source));
-  form->DeftEdit2->SetText(QString::fromStdString(bench::Files().dest));
+  // Showing only posts the paint, so the watch is in time.
+  FirstPaint(form->Native()).Wait();
+  form->DeftEdit1->SetText(QString::fromStdString(Files().typedSource));
+  form->DeftEdit2->SetText(QString::fromStdString(Files().typedDest));
   return form;
 }
 
@@ -91,8 +125,6 @@ bool RunStart(TForm1* form, BoxCloser& closer) {
   return closer.boxes.size() == 1 && closer.boxes[0].text.startsWith(QString::fromUtf8(ConvertedMessage));
 }
 
-BENCHMARK(bench::RawTransferFloor)->Name("BM_RawTransferFloor")->Unit(benchmark::kMicrosecond);
-
 // Each run starts from the log as the window opened with it.
 void BM_StartRun(benchmark::State& state) {
   BoxCloser closer;
@@ -106,7 +138,7 @@ void BM_StartRun(benchmark::State& state) {
     if (!RunStart(form.get(), closer)) state.SkipWithError("START did not end in the success box");
   }
 }
-BENCHMARK(BM_StartRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartRun)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // A window whose log holds a million lines of an earlier session's log, filled once for the whole
 // bench; main lets it go before the application.
@@ -140,7 +172,7 @@ void BM_StartRunMillionLines(benchmark::State& state) {
     if (!RunStart(form, closer)) state.SkipWithError("START did not end in the success box");
   }
 }
-BENCHMARK(BM_StartRunMillionLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartRunMillionLines)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // One click on the right arrow after Browse: the log line, two reads, the heading and eight rows.
 void BM_BrowserStep(benchmark::State& state) {
@@ -157,7 +189,7 @@ void BM_BrowserStep(benchmark::State& state) {
   }
   if (closer.boxes.size() != 1) state.SkipWithError("a step showed a box");
 }
-BENCHMARK(BM_BrowserStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrowserStep)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Inside a running application, so only what the window itself adds is measured: its controls,
 // their fonts and the first paint.
@@ -167,29 +199,32 @@ void BM_StartUpWindowShown(benchmark::State& state) {
     Form1 = form.get();
     form->DoCreate();
     form->Show();
-    if (!ProcessUntilExposed(form->Native())) state.SkipWithError("the window was never exposed");
+    if (!FirstPaint(form->Native()).Wait()) state.SkipWithError("the window was never painted");
     state.PauseTiming();
     form.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartUpWindowShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUpWindowShown)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
-void BM_StartUpBareWindowShown(benchmark::State& state) {
+void StartUpBare(benchmark::State& state, bool withLabel) {
   for (auto _ : state) {
-    auto window = std::make_unique<QWidget>();
-    window->setGeometry(kWindowArea);
+    auto window = BareWindow(withLabel);
+    FirstPaint paint(window.get());
     window->show();
     window->activateWindow();
-    if (!ProcessUntilExposed(window.get())) state.SkipWithError("the window was never exposed");
+    if (!paint.Wait()) state.SkipWithError("the window was never painted");
     state.PauseTiming();
     window.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartUpBareWindowShown)->Unit(benchmark::kMicrosecond);
+void BM_StartUpLabelWindowShown(benchmark::State& state) { StartUpBare(state, true); }
+void BM_StartUpBareWindowShown(benchmark::State& state) { StartUpBare(state, false); }
+BENCHMARK(BM_StartUpLabelWindowShown)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_StartUpBareWindowShown)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // --- Whole-process start-up and peak memory, each in a fresh process -----------------------------
 
@@ -200,12 +235,13 @@ std::int64_t MonotonicNanoseconds() {
 }
 
 // What a child builds before it exits: the program as its start routine builds it, or a bare
-// window. Once the window is exposed it tells the parent the time on its standard output.
+// window with or without a label. Once the window is painted it tells the parent the time on its
+// standard output.
 int RunChild(const std::string& kind, char* program) {
   int argc = 1;
   char* argv[] = {program, nullptr};
-  auto report = [](bool exposed) {
-    if (!exposed) return 1;
+  auto report = [](bool painted) {
+    if (!painted) return 1;
     std::printf("%lld\n", static_cast<long long>(MonotonicNanoseconds()));
     std::fflush(stdout);
     return 0;
@@ -215,18 +251,19 @@ int RunChild(const std::string& kind, char* program) {
     application.Initialize();
     application.CreateForm(Form1);
     Form1->Show();
-    return report(ProcessUntilExposed(Form1->Native()));
+    return report(FirstPaint(Form1->Native()).Wait());
   }
   QApplication application(argc, argv);
-  QWidget window;
-  window.setGeometry(kWindowArea);
-  window.show();
-  window.activateWindow();
-  return report(ProcessUntilExposed(&window));
+  auto window = BareWindow(kind == "label");
+  FirstPaint paint(window.get());
+  window->show();
+  window->activateWindow();
+  return report(paint.Wait());
 }
 
 struct ChildCosts {
-  double startUpMs = -1;  // from the spawn to the window exposed
+  double startUpMs = -1;  // from the spawn to the window painted
+  double cpuMs = -1;      // user and system time of the child
   long peakKiB = -1;      // the largest resident set the child had
 };
 
@@ -253,73 +290,111 @@ ChildCosts RunChildOf(char* name, const char* kind) {
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return {static_cast<double>(std::atoll(said.c_str()) - spawned) / 1e6, usage.ru_maxrss};
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return {static_cast<double>(std::atoll(said.c_str()) - spawned) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime),
+          usage.ru_maxrss};
 }
 
 struct ProcessCosts {
-  ChildCosts window, bare;
+  std::vector<ChildCosts> window, label, bare;
+  bool failed = false;
 };
 
 // Linux hands the spawning process's own peak to the child at exec, so this must run while the
-// bench is still small: before Qt starts and before the million-line log exists. Medians of
-// alternating children keep one disturbed start from deciding.
+// bench is still small: before Qt starts and before the million-line log exists. The three kinds
+// take turns, so each pair shares the machine's state of the moment.
 ProcessCosts MeasureProcesses(char* name) {
-  constexpr int kChildren = 9;
-  std::vector<double> windowMs, bareMs;
-  std::vector<long> windowKiB, bareKiB;
-  for (int child = 0; child < kChildren; ++child) {
-    const ChildCosts window = RunChildOf(name, "window");
-    const ChildCosts bare = RunChildOf(name, "bare");
-    if (window.peakKiB < 0 || bare.peakKiB < 0) return {};
-    windowMs.push_back(window.startUpMs);
-    bareMs.push_back(bare.startUpMs);
-    windowKiB.push_back(window.peakKiB);
-    bareKiB.push_back(bare.peakKiB);
+  constexpr int kPairs = 15;
+  ProcessCosts costs;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    costs.window.push_back(RunChildOf(name, "window"));
+    costs.label.push_back(RunChildOf(name, "label"));
+    costs.bare.push_back(RunChildOf(name, "bare"));
+    if (costs.window.back().peakKiB < 0 || costs.label.back().peakKiB < 0 || costs.bare.back().peakKiB < 0) {
+      costs.failed = true;
+      break;
+    }
   }
-  auto median = [](auto values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
-  return {{median(windowMs), median(windowKiB)}, {median(bareMs), median(bareKiB)}};
-}
-
-void PrintRatio(const char* measured, const char* baseline, double value, double goal) {
-  std::printf("ratio %s / %s = %.3f (goal at most %.2f): %s\n", measured, baseline, value, goal,
-              value <= goal ? "met" : "NOT met");
+  return costs;
 }
 
 void ReportProcesses(const ProcessCosts& costs) {
-  if (costs.window.peakKiB <= 0 || costs.bare.peakKiB <= 0) {
+  if (costs.failed || costs.window.empty()) {
     std::printf("process start-up and peak memory: a child process failed\n");
     return;
   }
-  std::printf("process start-up to the window exposed (median of children): program %.1f ms, bare window %.1f ms\n",
-              costs.window.startUpMs, costs.bare.startUpMs);
-  PrintRatio("PROC_StartUpWindowShown", "PROC_StartUpBareWindowShown", costs.window.startUpMs / costs.bare.startUpMs,
-             1.3);
-  std::printf("peak memory with the window shown (median of children): program %ld KiB, bare window %ld KiB\n",
-              costs.window.peakKiB, costs.bare.peakKiB);
-  PrintRatio("MEM_WindowShown", "MEM_BareWindowShown",
-             static_cast<double>(costs.window.peakKiB) / static_cast<double>(costs.bare.peakKiB), 1.3);
+  auto figures = [](const std::vector<ChildCosts>& children, double ChildCosts::*field) {
+    std::vector<double> values;
+    for (const ChildCosts& child : children) values.push_back(child.*field);
+    return values;
+  };
+  auto peak = [](const std::vector<ChildCosts>& children) {
+    std::vector<double> values;
+    for (const ChildCosts& child : children) values.push_back(static_cast<double>(child.peakKiB));
+    return values;
+  };
+  auto ratios = [](const std::vector<double>& measured, const std::vector<double>& baseline) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < measured.size(); ++i) values.push_back(measured[i] / baseline[i]);
+    return values;
+  };
+  std::printf("\nfresh processes, spawn to first painted frame (ms) and peak resident memory (KiB):\n");
+  std::printf("%-22s %10s %10s %10s %10s %10s\n", "", "wall min", "median", "max", "cpu median", "peak KiB");
+  const std::pair<const char*, const std::vector<ChildCosts>*> kinds[] = {
+      {"program window", &costs.window}, {"bare window + label", &costs.label}, {"empty bare window", &costs.bare}};
+  for (const auto& [title, children] : kinds) {
+    const bench::Spread wall = bench::SpreadOf(figures(*children, &ChildCosts::startUpMs));
+    std::printf("%-22s %10.1f %10.1f %10.1f %10.1f %10.0f\n", title, wall.min, wall.median, wall.max,
+                bench::SpreadOf(figures(*children, &ChildCosts::cpuMs)).median,
+                bench::SpreadOf(peak(*children)).median);
+  }
+  const auto cpu =
+      bench::SpreadOf(ratios(figures(costs.window, &ChildCosts::cpuMs), figures(costs.label, &ChildCosts::cpuMs)));
+  bench::PrintRatio("PROC_StartUpToFirstPaint", "PROC_LabelWindowStartUpToFirstPaint",
+                    bench::SpreadOf(ratios(figures(costs.window, &ChildCosts::startUpMs),
+                                           figures(costs.label, &ChildCosts::startUpMs))),
+                    cpu.median, 1.1);
+  bench::PrintRatio("PROC_StartUpToFirstPaint", "PROC_EmptyWindowStartUpToFirstPaint",
+                    bench::SpreadOf(ratios(figures(costs.window, &ChildCosts::startUpMs),
+                                           figures(costs.bare, &ChildCosts::startUpMs))),
+                    -1, 0);
+  bench::PrintRatio("MEM_PeakWithWindowPainted", "MEM_LabelWindowPeak",
+                    bench::SpreadOf(ratios(peak(costs.window), peak(costs.label))), -1, 1.1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc == 2 && std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) == 0) {
     return RunChild(argv[1] + std::strlen(kChildFlag), argv[0]);
   }
+  // A user meets the window on an X server; without one the figures are the offscreen platform's
+  // and say little about what a user feels, so the bench says so.
+  if (!std::getenv("QT_QPA_PLATFORM")) {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+      std::printf("window system: X server at DISPLAY=%s\n", display);
+    } else {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      std::printf("window system: none found (no DISPLAY); running offscreen, which is NOT what a user meets\n");
+    }
+  } else {
+    std::printf("window system: QT_QPA_PLATFORM=%s as set\n", std::getenv("QT_QPA_PLATFORM"));
+  }
+  std::printf("files in %s, beside %d other entries\n", Files().folder.Path().c_str(), kOtherEntries);
+  std::fflush(stdout);
   const ProcessCosts processes = MeasureProcesses(argv[0]);
 
   int qtArgc = 1;
   TApplication application(qtArgc, argv);
   application.Initialize();
+  bench::RegisterRawTransferFloor(Files);
   const int result = bench::RunAndReportRatios(argc, argv,
-                                               {{"BM_StartRun", "BM_RawTransferFloor", 3.0},
-                                                {"BM_StartRunMillionLines", "BM_StartRun", 1.2},
-                                                {"BM_StartUpWindowShown", "BM_StartUpBareWindowShown", 1.3},
-                                                {"BM_BrowserStep", "BM_StartRun", 0.05}});
+                                               {{"BM_StartRun", "BM_RawTransferFloor", 2.5},
+                                                {"BM_StartRunMillionLines", "BM_StartRun", 1.1},
+                                                {"BM_BrowserStep", "BM_StartRun", 0.05},
+                                                {"BM_StartUpWindowShown", "BM_StartUpLabelWindowShown", 0},
+                                                {"BM_StartUpWindowShown", "BM_StartUpBareWindowShown", 0}});
   millionLineForm.reset();
   ReportProcesses(processes);
   return result;

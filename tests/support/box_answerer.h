@@ -1,5 +1,7 @@
 // Answers the modal boxes and dialogs a window test or benchmark provokes: each one is recorded
 // when it shows and then closed with a real key press (or a chosen action for the file dialog).
+// Tests answer at the first turn of the box's event loop; benchmarks only once the box has been
+// painted, as a user must see it before pressing a key.
 #pragma once
 
 #include <QApplication>
@@ -29,7 +31,19 @@ class BoxAnswerer {
   // Whether Ctrl+C is pressed in each box to record what it copies; benchmarks leave it out.
   bool copyText = true;
 
-  BoxAnswerer() {
+  enum class Moment { FirstLoopTurn, AfterFirstPaint };
+
+  explicit BoxAnswerer(Moment moment = Moment::FirstLoopTurn) {
+    if (moment == Moment::AfterFirstPaint) {
+      // No polling, which would keep the processor busy while the window system shows the box:
+      // the answer is queued when the modal widget itself is painted.
+      paintWatch_.onPaint = [this] {
+        QMetaObject::invokeMethod(
+            &timer_, [this] { Answer(); }, Qt::QueuedConnection);
+      };
+      QApplication::instance()->installEventFilter(&paintWatch_);
+      return;
+    }
     // Looks at the modal widget whenever the event loop of the modal box turns over.
     timer_.setInterval(0);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
@@ -60,6 +74,17 @@ class BoxAnswerer {
     }
   }
 
+  // Calls onPaint when the application's modal widget receives a paint event.
+  class ModalPaintWatch : public QObject {
+   public:
+    std::function<void()> onPaint;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint && onPaint && watched == QApplication::activeModalWidget()) onPaint();
+      return false;
+    }
+  };
+
   QTimer timer_;
+  ModalPaintWatch paintWatch_;
   QPointer<QWidget> last_;
 };
