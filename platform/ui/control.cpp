@@ -151,6 +151,17 @@ void TControl::SetTabOrder(int value) {
   if (parent_) parent_->MoveControl(this, value);
 }
 
+void TControl::SetTabStop(bool value) {
+  tabStop_ = value;
+  if (native_) ApplyTabStop();
+}
+
+void TControl::ApplyTabStop() {
+  const Qt::FocusPolicy policy = native_->focusPolicy();
+  if (policy == Qt::NoFocus) return;  // a control that never takes the focus stays so
+  native_->setFocusPolicy(tabStop_ ? Qt::FocusPolicy(policy | Qt::TabFocus) : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+}
+
 void TControl::HandleNeeded() {
   if (native_) return;
   if (parent_) {
@@ -167,6 +178,7 @@ void TControl::CreateHandle() {
   widget->setGeometry(left_, top_, width_, height_);
   widget->setEnabled(enabled_);
   widget->setToolTip(hint_);
+  ApplyTabStop();
   widget->installEventFilter(bridge_.get());
   if (parentWidget) widget->setVisible(visible_);
 }
@@ -194,7 +206,7 @@ void TControl::RecreateWnd() {
 bool TControl::Focused() const { return native_ && native_->window()->focusWidget() == native_; }
 
 bool TControl::CanFocus() const {
-  return native_ && (native_->focusPolicy() & Qt::TabFocus) && native_->isEnabled() &&
+  return native_ && native_->focusPolicy() != Qt::NoFocus && native_->isEnabled() &&
          native_->isVisibleTo(native_->window());
 }
 
@@ -356,18 +368,26 @@ void TWinControl::UpdateNativeTabOrder() {
 }
 
 TControl* TWinControl::FindNextControl(TControl* current, bool forward, bool checkTabStop) const {
-  const std::vector<TControl*>& order = controls_;
-  if (order.empty()) return nullptr;
-  const auto n = static_cast<std::ptrdiff_t>(order.size());
-  std::ptrdiff_t start = std::find(order.begin(), order.end(), current) - order.begin();
-  if (start == n) start = forward ? n - 1 : 0;  // not ours: begin from the first (or last)
-  for (std::ptrdiff_t step = 1; step <= n; ++step) {
-    const std::ptrdiff_t i = ((forward ? start + step : start - step) % n + n) % n;
-    TControl* candidate = order[static_cast<std::size_t>(i)];
-    if (candidate == current) break;
+  if (!native_) return nullptr;
+  // The chain also holds the widgets inside controls (a memo's viewport, the stepper's arrows);
+  // only the controls' own widgets are stops.
+  auto controlOf = [this](const QWidget* widget) -> TControl* {
+    for (TControl* control : controls_)
+      if (control->native_ == widget) return control;
+    return nullptr;
+  };
+  // From a control not of this container, the walk begins at the container itself: forward
+  // reaches its first control, backward its last.
+  QWidget* const start =
+      current && current->parent_ == this && current->native_ ? current->native_.data() : native_.data();
+  QWidget* widget = start;
+  do {
+    widget = forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    TControl* candidate = controlOf(widget);
+    if (!candidate || candidate == current) continue;
     if (checkTabStop && !candidate->tabStop_) continue;
     if (candidate->CanFocus()) return candidate;
-  }
+  } while (widget != start);
   return current && current->CanFocus() ? current : nullptr;
 }
 

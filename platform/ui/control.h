@@ -85,8 +85,10 @@ class TControl : public TComponent {
   // and shifts the others; a value out of range puts it last. -1 while the control has no parent.
   int TabOrder() const;
   void SetTabOrder(int value);
+  // Whether Tab stops at the control: the tab bit of its widget's focus policy, so Qt's focus
+  // chain and ours are one. A control that Tab passes by still takes the focus when clicked.
   bool TabStop() const { return tabStop_; }
-  void SetTabStop(bool value) { tabStop_ = value; }
+  void SetTabStop(bool value);
 
   // The native widget, or nullptr while none has been built.
   QWidget* Native() const { return native_; }
@@ -175,6 +177,8 @@ class TControl : public TComponent {
   bool RunKeyDown(TKey& key, TShiftState shift);
   void EnterCharacters(const QString& text);
   void DetachNative();
+  // Sets the tab bit of the widget's focus policy from TabStop.
+  void ApplyTabStop();
 
   TWinControl* parent_ = nullptr;
   QPointer<QWidget> native_;
@@ -197,12 +201,14 @@ class TWinControl : public TControl {
   explicit TWinControl(TComponent* AOwner = nullptr);
   ~TWinControl() override;
 
-  // The controls placed in this container, in tab order.
+  // The controls placed in this container, in tab order. The order is kept here so that it holds
+  // before the widgets exist and when they are built again; Qt's focus chain is set from it, and
+  // Tab walks that chain.
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
 
   // The control that Tab (forward) or Shift+Tab would reach from current among this container's
-  // controls, wrapping around; current itself when no other
+  // controls, following Qt's focus chain and wrapping around; current itself when no other
   // qualifies, nullptr when none at all. checkTabStop skips controls whose TabStop is off;
   // controls that cannot take the focus are always skipped.
   TControl* FindNextControl(TControl* current, bool forward, bool checkTabStop) const;

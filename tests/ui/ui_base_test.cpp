@@ -104,6 +104,11 @@ TEST_F(FormTest, TabFollowsTabOrderSkippingDisabledAndNonTabStopControls) {
   edits[2]->SetFocus();
   Press(Qt::Key_Tab);
   EXPECT_EQ(Focus(), "D");
+  // TabStop is the widget's tab focus, so Qt's own moves (when a focused widget goes) pass it too.
+  EXPECT_FALSE(edits[2]->Native()->focusPolicy() & Qt::TabFocus);
+  EXPECT_TRUE(edits[2]->Native()->focusPolicy() & Qt::ClickFocus);
+  edits[2]->SetTabStop(true);
+  EXPECT_TRUE(edits[2]->Native()->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(FormTest, SettingTabOrderMovesTheControlAndShiftsTheOthers) {
