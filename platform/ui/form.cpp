@@ -34,8 +34,6 @@ void TForm::Show() {
   if (target) target->Native()->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm::Hide() { SetVisible(false); }
-
 void TForm::DoCreate() {
   if (OnCreate) OnCreate(this);
 }

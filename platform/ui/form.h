@@ -27,7 +27,6 @@ class TForm : public TWinControl {
   // Builds the native widgets if need be, shows and activates the window, and puts the focus
   // in the active control, or else in the first control in tab order.
   void Show();
-  void Hide();
 
   TControl* ActiveControl() const { return active_; }
   // Makes control the active one; when the window is shown, it also takes the focus.
