@@ -6,15 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <locale.h>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
-#include <cwctype>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/files/case_folding.h"
 #include "platform/files/os_file.h"
 #include "platform/files/record_file.h"
 #include "platform/files/windows_errors.h"
@@ -24,40 +23,6 @@ namespace platform::os {
 
 namespace {
 
-// Upper-cases one name for comparison; nullopt when the name is not valid UTF-8.
-std::optional<std::u32string> FoldCase(const std::string& name) {
-  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  std::u32string folded;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > name.size()) return std::nullopt;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(name[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // An overlong form, a surrogate or a number past Unicode is not UTF-8 and spells no letter.
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    i += length;
-    if (utf8 != nullptr)
-      code = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));
-    else if (code < 0x80)
-      code = static_cast<char32_t>(std::towupper(static_cast<wint_t>(code)));
-    folded.push_back(code);
-  }
-  return folded;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  const auto fa = FoldCase(a);
-  const auto fb = FoldCase(b);
-  return fa && fb && *fa == *fb;
-}
-
 std::string Join(const std::string& folder, const std::string& part) {
   if (folder.empty()) return part;
   if (folder.back() == '/') return folder + part;
@@ -66,24 +31,19 @@ std::string Join(const std::string& folder, const std::string& part) {
 
 enum class Lookup { Found, Missing, Unknown };
 
-// Finds the entry that `part` names in `folder`: the exact name, else the one entry equal to it
-// ignoring case. Unknown when the folder cannot be searched; the OS then reports why on open.
-Lookup FindEntry(const std::string& folder, const std::string& part, std::string& entry) {
-  struct stat info {};
-  const std::string exact = Join(folder, part);
-  if (lstat(exact.c_str(), &info) == 0) {
-    entry = part;
-    return Lookup::Found;
-  }
-  if (errno != ENOENT) return Lookup::Unknown;
+// Reads the whole folder for the one entry equal to `part` ignoring case, stopping at a second.
+Lookup ScanFolder(const std::string& folder, const std::string& part, const std::optional<std::u32string>& folded,
+                  std::string& entry) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return errno == ENOENT ? Lookup::Missing : Lookup::Unknown;
   int matches = 0;
   std::string match;
-  while (const dirent* item = readdir(dir)) {
-    const std::string candidate = item->d_name;
-    if (candidate != "." && candidate != ".." && SameIgnoringCase(candidate, part)) {
-      match = candidate;
+  while (matches < 2) {
+    const dirent* item = readdir(dir);
+    if (item == nullptr) break;
+    const std::string_view candidate = item->d_name;
+    if (candidate != "." && candidate != ".." && (candidate == part || (folded && MatchesFolded(candidate, *folded)))) {
+      if (matches == 0) match = candidate;
       ++matches;
     }
   }
@@ -91,6 +51,18 @@ Lookup FindEntry(const std::string& folder, const std::string& part, std::string
   if (matches != 1) return Lookup::Missing;
   entry = match;
   return Lookup::Found;
+}
+
+// Finds the entry that `part` names in `folder`: the exact name, else the one entry equal to it
+// ignoring case. Unknown when the folder cannot be searched; the OS then reports why on open.
+Lookup FindEntry(const std::string& folder, const std::string& part, std::string& entry) {
+  struct stat info {};
+  if (lstat(Join(folder, part).c_str(), &info) == 0) {
+    entry = part;
+    return Lookup::Found;
+  }
+  if (errno != ENOENT) return Lookup::Unknown;
+  return ScanFolder(folder, part, FoldCase(part), entry);
 }
 
 struct Resolved {
@@ -114,8 +86,10 @@ Resolved Resolve(const std::string& typed, bool forCreate) {
         case Lookup::Found: break;
         case Lookup::Unknown: searching = false; break;
         case Lookup::Missing:
-          if (!last || name.folderOnly) return {CodeInvalidFilename, {}};
-          if (!forCreate) return {CodeFileNotFound, {}};
+          if (!last || name.folderOnly || !forCreate) {
+            result.code = !last || name.folderOnly ? CodeInvalidFilename : CodeFileNotFound;
+            return result;
+          }
           break;
       }
     }
