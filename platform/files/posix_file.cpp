@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/case_folding.h"
+#include "platform/files/folder_index.h"
 #include "platform/files/os_file.h"
 #include "platform/files/record_file.h"
 #include "platform/files/windows_errors.h"
@@ -55,19 +56,50 @@ Lookup ScanFolder(const std::string& folder, const std::string& part, const std:
 
 // Finds the entry that `part` names in `folder`: the exact name, else the one entry equal to it
 // ignoring case. Unknown when the folder cannot be searched; the OS then reports why on open.
-Lookup FindEntry(const std::string& folder, const std::string& part, std::string& entry) {
+// `replacing` says that an entry found is a file to be emptied, and one not found a file to be made.
+//
+// Case variants come from the folder's index, which may lag behind another program's change made
+// within the clock tick of the folder's stamp. So every answer of the index is either checked
+// against the folder or harmless when stale: an entry found must still be there, and before a file
+// found ignoring case is emptied the folder is read afresh unless the index is settled; a name not
+// found is read afresh before it fails, and a file to be made is only ever made new, as typed.
+Lookup FindEntry(const std::string& folder, const std::string& part, bool replacing, std::string& entry) {
   struct stat info {};
   if (lstat(Join(folder, part).c_str(), &info) == 0) {
     entry = part;
     return Lookup::Found;
   }
   if (errno != ENOENT) return Lookup::Unknown;
-  return ScanFolder(folder, part, FoldCase(part), entry);
+  const std::optional<std::u32string> folded = FoldCase(part);
+  // A name that is not UTF-8 matches no other case: only a fresh read tells whether it appeared.
+  if (!folded) return ScanFolder(folder, part, folded, entry);
+  TFolderIndexes& indexes = FolderIndexes();
+  const TFolderIndex* index = indexes.Current(folder);
+  if (index == nullptr) return errno == ENOENT ? Lookup::Missing : Lookup::Unknown;
+  std::string match;
+  const int matches = index->names.Matches(*folded, match);
+  // Reads the folder afresh; where that tells otherwise than the index, the index is dropped.
+  const auto readAfresh = [&] {
+    const Lookup fresh = ScanFolder(folder, part, folded, entry);
+    if ((fresh == Lookup::Found) != (matches == 1) || (fresh == Lookup::Found && entry != match)) {
+      indexes.Forget(folder);
+    }
+    return fresh;
+  };
+  if (matches == 1) {
+    const bool gone = lstat(Join(folder, match).c_str(), &info) != 0 && errno == ENOENT;
+    if (gone || (replacing && !index->Settled())) return readAfresh();
+    entry = match;
+    return Lookup::Found;
+  }
+  return replacing ? Lookup::Missing : readAfresh();
 }
 
 struct Resolved {
   int code = 0;
   std::string path;
+  std::string folder;  // the folder the last part was looked up in
+  std::string entry;   // the last part as found, or as typed when there is none
 };
 
 // Turns a name as typed into a path on this system. Open: a last part that is not there gives
@@ -82,7 +114,7 @@ Resolved Resolve(const std::string& typed, bool forCreate) {
     const bool last = i + 1 == name.parts.size();
     std::string entry = part;
     if (searching && part != "..") {
-      switch (FindEntry(folder, part, entry)) {
+      switch (FindEntry(folder, part, forCreate && last && !name.folderOnly, entry)) {
         case Lookup::Found: break;
         case Lookup::Unknown: searching = false; break;
         case Lookup::Missing:
@@ -92,6 +124,10 @@ Resolved Resolve(const std::string& typed, bool forCreate) {
           }
           break;
       }
+    }
+    if (last) {
+      result.folder = folder;
+      result.entry = entry;
     }
     folder = Join(folder, entry);
   }
@@ -218,8 +254,11 @@ int CreateAlways(const std::string& name, std::span<const Handle> held, Handle& 
   // A file made here is new: nobody holds it, and it is written whatever permission bits the
   // umask left it. A file that was there is opened without emptying first, so that one someone
   // holds open, or a read-only one, is refused untouched.
+  TFolderIndexes& indexes = FolderIndexes();
+  const bool indexCurrent = indexes.BeforeCreating(resolved.folder);
   int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) {
+    indexes.AfterCreating(resolved.folder, resolved.entry, indexCurrent);
     handle = fd;
     return 0;
   }

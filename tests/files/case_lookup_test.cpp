@@ -2,13 +2,27 @@
 // with another's upper case, read on the fly, and the lookups through a folder's kept names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/files/case_folding.h"
+#include "platform/files/folder_index.h"
+#include "platform/files/record_file.h"
+#include "tests/support/code_of.h"
+#include "tests/support/disk_images.h"
 
+using platform::TRecordFile;
 using platform::os::FoldCase;
 using platform::os::FoldedHash;
 using platform::os::MatchesFolded;
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+using fixtures::CodeOf;
 
 namespace {
 
@@ -72,6 +86,161 @@ TEST(CaseFolding, ANameMatchesWhereItsUpperCaseEqualsTheTypedNamesOne) {
       EXPECT_EQ(FoldedHash(c.entry), FoldedHash(*folded));
     }
   }
+}
+
+TEST(FolderStamps, NamesReadWithinTheStampsResolutionOfItsLastChangeAreNotSettled) {
+  struct Case {
+    timespec modified, changed, readAt;
+    bool settled;
+  };
+  const Case cases[] = {
+      {{100, 0}, {100, 0}, {103, 0}, true},
+      {{100, 0}, {100, 0}, {102, 999'999'999}, false},
+      {{100, 0}, {101, 500}, {103, 0}, false},  // the change time counts as well
+      {{101, 500}, {100, 0}, {104, 500}, true},
+      {{100, 0}, {100, 0}, {99, 0}, false},  // names added by this program after the last reading
+  };
+  for (const Case& c : cases) {
+    platform::os::TFolderStamp stamp;
+    stamp.modified = c.modified;
+    stamp.changed = c.changed;
+    EXPECT_EQ(platform::os::IsSettled(stamp, c.readAt), c.settled) << c.readAt.tv_sec << "." << c.readAt.tv_nsec;
+  }
+}
+
+// Each file a test writes holds records of its own byte, so a read shows which file a name reached.
+class CaseLookupTest : public ::testing::Test {
+ protected:
+  std::string In(const std::string& name) const { return temp.Path().string() + "/" + name; }
+
+  void Write(const std::string& name, std::uint8_t stamp) { fixtures::WriteFile(In(name), Bytes(256, stamp)); }
+
+  // The byte of the file `typed` opens, or minus the code it fails with.
+  int Opened(const std::string& typed) {
+    TRecordFile file;
+    std::uint8_t record[256] = {};
+    const int code = CodeOf([&] {
+      file.OpenForReading(typed);
+      file.Position(0);
+      file.ReadRecord(record);
+      file.Close();
+    });
+    return code != 0 ? -code : record[0];
+  }
+
+  // Creates `typed` and writes one record of `stamp` into it.
+  void Create(const std::string& typed, std::uint8_t stamp) {
+    TRecordFile file;
+    const Bytes record(256, stamp);
+    file.Create(typed);
+    file.Position(0);
+    file.WriteRecord(record.data());
+    file.Close();
+  }
+
+  std::vector<std::string> Names(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fixtures::TempFolder temp;
+};
+
+TEST_F(CaseLookupTest, AFolderLookedUpAgainAnswersAsItsFirstReadingDid) {
+  struct Case {
+    std::vector<std::string> files;  // written with the bytes 1, 2, ...
+    std::string typed;
+    int opened;                      // the byte read, or minus the code
+    std::vector<std::string> after;  // the folder after creating the typed name
+  };
+  const Case cases[] = {
+      {{"disk.dsk", "other.dsk"}, "disk.dsk", 1, {"disk.dsk", "other.dsk"}},
+      {{"other.dsk", "disk.dsk"}, "DISK.DSK", 2, {"disk.dsk", "other.dsk"}},
+      {{"Twin.dsk", "twin.dsk"}, "TWIN.DSK", -2, {"TWIN.DSK", "Twin.dsk", "twin.dsk"}},
+      {{"Twin.dsk", "twin.dsk"}, "twin.dsk", 2, {"Twin.dsk", "twin.dsk"}},
+      {{"other.dsk"}, "DISK.DSK", -2, {"DISK.DSK", "other.dsk"}},
+  };
+  int folder = 0;
+  for (const Case& c : cases) {
+    const fs::path path = temp.Path() / std::to_string(++folder);
+    fs::create_directory(path);
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      fixtures::WriteFile((path / c.files[i]).string(), Bytes(256, static_cast<std::uint8_t>(i + 1)));
+    }
+    const std::string typed = path.string() + "/" + c.typed;
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(Opened(typed), c.opened);
+    EXPECT_EQ(Opened(typed), c.opened) << "looked up again";
+    Create(typed, 0x77);
+    EXPECT_EQ(Names(path), c.after);
+    EXPECT_EQ(Opened(typed), 0x77);
+  }
+}
+
+TEST_F(CaseLookupTest, AnEntryRemovedOrRenamedAfterItWasFoundIsFoundNoMore) {
+  Write("disk.dsk", 1);
+  EXPECT_EQ(Opened(In("DISK.DSK")), 1);
+  fs::rename(In("disk.dsk"), In("moved.dsk"));
+  EXPECT_EQ(Opened(In("DISK.DSK")), -2);
+  EXPECT_EQ(Opened(In("MOVED.DSK")), 1);
+  fs::remove(In("moved.dsk"));
+  EXPECT_EQ(Opened(In("MOVED.DSK")), -2);
+  Create(In("MOVED.DSK"), 3);
+  EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"MOVED.DSK"});
+}
+
+// Another program adds a name and the folder's modification time is set back to what it was, as a
+// change within one tick of a coarse clock leaves it: the folder's change time still moves.
+TEST_F(CaseLookupTest, ANameAddedWithoutMovingTheFoldersModificationTimeIsStillSeen) {
+  Write("disk.dsk", 1);
+  EXPECT_EQ(Opened(In("DISK.DSK")), 1);
+  struct stat before {};
+  ASSERT_EQ(stat(temp.Path().c_str(), &before), 0);
+  const auto addBehindTheIndex = [&](const std::string& name, std::uint8_t stamp) {
+    Write(name, stamp);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, temp.Path().c_str(), times, 0), 0);
+  };
+  // A new name of a case the index never saw: creating by it empties that file, makes no other.
+  addBehindTheIndex("late.vol", 2);
+  Create(In("LATE.VOL"), 3);
+  EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"disk.dsk", "late.vol"}));
+  EXPECT_EQ(Opened(In("late.vol")), 3);
+  // A second case of a name found before: the name is now ambiguous.
+  addBehindTheIndex("Disk.dsk", 4);
+  EXPECT_EQ(Opened(In("DISK.DSK")), -2);
+  Create(In("DISK.DSK"), 5);
+  EXPECT_EQ(Opened(In("disk.dsk")), 1);
+  EXPECT_EQ(Opened(In("Disk.dsk")), 4);
+  EXPECT_EQ(Opened(In("DISK.DSK")), 5);
+}
+
+// A batch: sources opened by upper-case names of lower-case files, each converted to a new name,
+// in more folders than are kept indexed. A new name is found by its other cases at once.
+TEST_F(CaseLookupTest, NamesCreatedInABatchAreFoundByEveryCase) {
+  constexpr int kFolders = 18;
+  constexpr int kRounds = 5;
+  for (int f = 0; f < kFolders; ++f) {
+    fs::create_directory(temp.Path() / std::to_string(f));
+    Write(std::to_string(f) + "/disk.dsk", static_cast<std::uint8_t>(200 + f));
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    for (int f = 0; f < kFolders; ++f) {
+      const std::string folder = In(std::to_string(f)) + "/";
+      const std::string out = "OUT" + std::to_string(round) + ".VOL";
+      SCOPED_TRACE(folder + out);
+      ASSERT_EQ(Opened(folder + "DISK.DSK"), 200 + f);
+      Create(folder + out, static_cast<std::uint8_t>(round));
+      Create(folder + "out" + std::to_string(round) + ".vol", static_cast<std::uint8_t>(round + 100));
+      ASSERT_EQ(Opened(folder + "Out" + std::to_string(round) + ".Vol"), round + 100);
+    }
+  }
+  std::vector<std::string> expected = {"disk.dsk"};
+  for (int round = 0; round < kRounds; ++round) expected.push_back("OUT" + std::to_string(round) + ".VOL");
+  std::sort(expected.begin(), expected.end());
+  for (int f = 0; f < kFolders; ++f) EXPECT_EQ(Names(temp.Path() / std::to_string(f)), expected) << f;
 }
 
 }  // namespace

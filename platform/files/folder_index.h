@@ -1,0 +1,89 @@
+// The names of the last few folders searched ignoring letter case, kept so that a batch of
+// conversions into one folder does not read the whole folder for every name it looks up.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform::os {
+
+// What stat tells of a folder that changes whenever an entry is added, removed or renamed in it:
+// which folder it is and the times of its last change.
+struct TFolderStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+};
+
+TFolderStamp StampOf(const struct stat& info);
+bool SameStamp(const TFolderStamp& a, const TFolderStamp& b);
+
+// How long after a folder's last change its times may still be read unchanged by a later change:
+// the coarsest file-system clock (FAT keeps two seconds) and the kernel's clock tick, with room.
+constexpr long long kStampResolutionNs = 3'000'000'000;
+
+// Whether names read from a folder from `readAt` on miss no change that leaves `stamp` as it is:
+// any change after `readAt` falls on a later tick than the stamp's, so it moves the stamp. Names
+// read within the stamp's own tick may miss a change made in that tick after them.
+bool IsSettled(const TFolderStamp& stamp, const timespec& readAt);
+
+// A folder's names, found by their upper case.
+class TFolderNames {
+ public:
+  // Adds an entry; a name that is not valid UTF-8 is left out, as it matches no other case.
+  void Add(std::string_view name);
+  // How many names match `folded` ignoring case, counting to 2; the first one in `name`.
+  int Matches(std::u32string_view folded, std::string& name) const;
+
+ private:
+  std::string names_;                                               // each name ends in a NUL
+  std::unordered_multimap<std::size_t, std::size_t> startsByHash_;  // where a name starts, by FoldedHash
+};
+
+struct TFolderIndex {
+  std::string folder;
+  TFolderStamp stamp;  // the folder's stamp that `names` are of
+  timespec readAt{};   // when the folder was last read in full
+  TFolderNames names;
+
+  // Whether `names` can have missed no change while `stamp` holds; names added by this program
+  // since the last full read leave it unsettled until the folder is read again.
+  bool Settled() const { return IsSettled(stamp, readAt); }
+};
+
+// The indexes of the last few folders searched. The record files run on one thread.
+class TFolderIndexes {
+ public:
+  // The index of `folder`, read anew when the folder is not the one indexed or has changed since,
+  // or when an unsettled index has become old enough to be read again settled; nullptr with errno
+  // set when the folder cannot be read.
+  TFolderIndex* Current(const std::string& folder);
+  // Drops what is known of `folder`, to be read again at its next search.
+  void Forget(const std::string& folder);
+  // Says, just before this program creates an entry in `folder`, whether the folder's index is
+  // current; then AfterCreating adds the entry to it.
+  bool BeforeCreating(const std::string& folder);
+  // Adds `name`, just created in `folder`, to its index with the folder's new stamp when the index
+  // was current before; otherwise forgets the folder.
+  void AfterCreating(const std::string& folder, std::string_view name, bool wasCurrent);
+
+ private:
+  // A name typed in upper case is looked up in every folder on its path: enough for the source's
+  // and the destination's paths to stay indexed together.
+  static constexpr std::size_t kKeptFolders = 16;
+  TFolderIndex* Find(const std::string& folder);
+  std::list<TFolderIndex> indexes_;  // the most recently used first
+};
+
+// The indexes the POSIX backend searches.
+TFolderIndexes& FolderIndexes();
+
+}  // namespace platform::os
