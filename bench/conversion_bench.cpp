@@ -46,3 +46,19 @@ int main(int argc, char** argv) {
   bench::RegisterRawTransferFloor(Files);
   return bench::RunAndReportRatios(argc, argv, {{"BM_ConversionRun", "BM_RawTransferFloor", 1.15}});
 }
+
+// One open of the source by its upper-case name in the folder of 1,000 entries: the lookup
+// ignoring case that every run starts with, on its own.
+namespace {
+
+void BM_LookupUpperCaseInBusyFolder(benchmark::State& state) {
+  const bench::BenchFiles& files = Files();
+  for (auto _ : state) {
+    platform::TRecordFile file;
+    file.OpenForReading(files.typedSource);
+    file.Close();
+  }
+}
+BENCHMARK(BM_LookupUpperCaseInBusyFolder)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
