@@ -43,11 +43,8 @@ bool StampNow(const std::string& folder, TFolderStamp& stamp) {
   return true;
 }
 
-// Whether `index` may answer for its folder, now stamped `stamp`. An unsettled index serves while
-// the folder's last change is recent (a batch keeps adding to it and so keeps it recent); once the
-// clock has moved clearly past that change, one reading settles it.
 bool Serves(const TFolderIndex& index, const TFolderStamp& stamp) {
-  return SameStamp(index.stamp, stamp) && (index.Settled() || !IsSettled(stamp, Now()));
+  return MayServe(index.stamp, index.readAt, stamp, Now());
 }
 
 }  // namespace
@@ -62,6 +59,12 @@ bool SameStamp(const TFolderStamp& a, const TFolderStamp& b) {
 bool IsSettled(const TFolderStamp& stamp, const timespec& readAt) {
   const long long lastChange = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
   return Nanoseconds(readAt) - lastChange >= kStampResolutionNs;
+}
+
+bool MayServe(const TFolderStamp& indexed, const timespec& readAt, const TFolderStamp& current, const timespec& now) {
+  if (!SameStamp(indexed, current)) return false;
+  if (IsSettled(indexed, readAt)) return true;
+  return !IsSettled(indexed, now) && Nanoseconds(now) - Nanoseconds(readAt) < kStampResolutionNs;
 }
 
 void TFolderNames::Add(std::string_view name) {

@@ -35,6 +35,13 @@ constexpr long long kStampResolutionNs = 3'000'000'000;
 // read within the stamp's own tick may miss a change made in that tick after them.
 bool IsSettled(const TFolderStamp& stamp, const timespec& readAt);
 
+// Whether names read from a folder at `readAt`, when it was stamped `indexed`, may answer for it
+// at `now`, when it is stamped `current`. Not once the folder changed. Settled names serve for as
+// long as it stays so; unsettled ones (a batch keeps adding to a folder and so keeps them so) only
+// while the clock is within the resolution of both the reading and the folder's last change, so
+// that a change they missed is seen by a reading at most that late.
+bool MayServe(const TFolderStamp& indexed, const timespec& readAt, const TFolderStamp& current, const timespec& now);
+
 // A folder's names, found by their upper case.
 class TFolderNames {
  public:
@@ -62,8 +69,7 @@ struct TFolderIndex {
 // The indexes of the last few folders searched. The record files run on one thread.
 class TFolderIndexes {
  public:
-  // The index of `folder`, read anew when the folder is not the one indexed or has changed since,
-  // or when an unsettled index has become old enough to be read again settled; nullptr with errno
+  // The index of `folder`, read anew unless the one kept may serve (MayServe); nullptr with errno
   // set when the folder cannot be read.
   TFolderIndex* Current(const std::string& folder);
   // Drops what is known of `folder`, to be read again at its next search.

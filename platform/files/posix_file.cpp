@@ -58,11 +58,12 @@ Lookup ScanFolder(const std::string& folder, const std::string& part, const std:
 // ignoring case. Unknown when the folder cannot be searched; the OS then reports why on open.
 // `replacing` says that an entry found is a file to be emptied, and one not found a file to be made.
 //
-// Case variants come from the folder's index, which may lag behind another program's change made
-// within the clock tick of the folder's stamp. So every answer of the index is either checked
-// against the folder or harmless when stale: an entry found must still be there, and before a file
-// found ignoring case is emptied the folder is read afresh unless the index is settled; a name not
-// found is read afresh before it fails, and a file to be made is only ever made new, as typed.
+// Case variants come from the folder's index, which may lag by up to a few seconds behind another
+// program's change made within the clock tick of the folder's stamp or while this program created
+// a file there (folder_index.h). So every answer of the index is either checked against the folder
+// or harmless when stale: an entry found must still be there, and before a file found ignoring case
+// is emptied the folder is read afresh unless the index is settled; a name not found is read
+// afresh before it fails, and a file to be made is only ever made new, as typed.
 Lookup FindEntry(const std::string& folder, const std::string& part, bool replacing, std::string& entry) {
   struct stat info {};
   if (lstat(Join(folder, part).c_str(), &info) == 0) {

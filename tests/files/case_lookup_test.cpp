@@ -88,23 +88,42 @@ TEST(CaseFolding, ANameMatchesWhereItsUpperCaseEqualsTheTypedNamesOne) {
   }
 }
 
-TEST(FolderStamps, NamesReadWithinTheStampsResolutionOfItsLastChangeAreNotSettled) {
+// Whether kept names may answer: times in seconds; the stamp is the folder's when read, unless
+// `changedSince` gives the one it has now.
+TEST(FolderStamps, KeptNamesServeUntilTheFolderChangesOrWhileTheyMayHaveMissedAChange) {
+  using platform::os::TFolderStamp;
+  const auto at = [](double seconds) {
+    return timespec{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
+  };
+  const auto stamp = [&](double modified, double changed, ino_t inode = 7) {
+    TFolderStamp result;
+    result.device = 1;
+    result.inode = inode;
+    result.modified = at(modified);
+    result.changed = at(changed);
+    return result;
+  };
   struct Case {
-    timespec modified, changed, readAt;
-    bool settled;
+    const char* what;
+    TFolderStamp indexed;
+    double readAt;
+    TFolderStamp current;
+    double now;
+    bool serves;
   };
   const Case cases[] = {
-      {{100, 0}, {100, 0}, {103, 0}, true},
-      {{100, 0}, {100, 0}, {102, 999'999'999}, false},
-      {{100, 0}, {101, 500}, {103, 0}, false},  // the change time counts as well
-      {{101, 500}, {100, 0}, {104, 500}, true},
-      {{100, 0}, {100, 0}, {99, 0}, false},  // names added by this program after the last reading
+      {"settled: read 3 s after the last change", stamp(100, 100), 103, stamp(100, 100), 5000, true},
+      {"changed since", stamp(100, 100), 103, stamp(200, 200), 5000, false},
+      {"modification time set back, change time moved", stamp(100, 100), 103, stamp(100, 101), 103.5, false},
+      {"another folder in its place", stamp(100, 100), 103, stamp(100, 100, 8), 103.5, false},
+      {"unsettled: read in the second after the change", stamp(100, 100), 101, stamp(100, 100), 102.5, true},
+      {"unsettled by its change time, the clock now past it", stamp(98, 100), 101.5, stamp(98, 100), 103.2, false},
+      {"unsettled, the clock now past the change", stamp(100, 100), 101, stamp(100, 100), 103, false},
+      {"extended by this program just now", stamp(110, 110), 109, stamp(110, 110), 111, true},
+      {"extended all along, its reading 3 s old", stamp(112, 112), 109, stamp(112, 112), 112.5, false},
   };
   for (const Case& c : cases) {
-    platform::os::TFolderStamp stamp;
-    stamp.modified = c.modified;
-    stamp.changed = c.changed;
-    EXPECT_EQ(platform::os::IsSettled(stamp, c.readAt), c.settled) << c.readAt.tv_sec << "." << c.readAt.tv_nsec;
+    EXPECT_EQ(platform::os::MayServe(c.indexed, at(c.readAt), c.current, at(c.now)), c.serves) << c.what;
   }
 }
 
