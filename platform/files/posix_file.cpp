@@ -56,7 +56,9 @@ Lookup ScanFolder(const std::string& folder, const std::string& part, const std:
 
 // Finds the entry that `part` names in `folder`: the exact name, else the one entry equal to it
 // ignoring case. Unknown when the folder cannot be searched; the OS then reports why on open.
-// `replacing` says that an entry found is a file to be emptied, and one not found a file to be made.
+// `replacing` says that an entry found is a file to be emptied, and one not found a file to be made;
+// `afresh` that the folder is read whatever its index holds. `lagging` tells that the entry is a
+// case variant found by an index that may lag behind the folder.
 //
 // Case variants come from the folder's index, which may lag by up to a few seconds behind another
 // program's change made within the clock tick of the folder's stamp or while this program created
@@ -64,7 +66,8 @@ Lookup ScanFolder(const std::string& folder, const std::string& part, const std:
 // or harmless when stale: an entry found must still be there, and before a file found ignoring case
 // is emptied the folder is read afresh unless the index is settled; a name not found is read
 // afresh before it fails, and a file to be made is only ever made new, as typed.
-Lookup FindEntry(const std::string& folder, const std::string& part, bool replacing, std::string& entry) {
+Lookup FindEntry(const std::string& folder, const std::string& part, bool replacing, bool afresh, std::string& entry,
+                 bool& lagging) {
   struct stat info {};
   if (lstat(Join(folder, part).c_str(), &info) == 0) {
     entry = part;
@@ -73,7 +76,7 @@ Lookup FindEntry(const std::string& folder, const std::string& part, bool replac
   if (errno != ENOENT) return Lookup::Unknown;
   const std::optional<std::u32string> folded = FoldCase(part);
   // A name that is not UTF-8 matches no other case: only a fresh read tells whether it appeared.
-  if (!folded) return ScanFolder(folder, part, folded, entry);
+  if (!folded || afresh) return ScanFolder(folder, part, folded, entry);
   TFolderIndexes& indexes = FolderIndexes();
   const TFolderIndex* index = indexes.Current(folder);
   if (index == nullptr) return errno == ENOENT ? Lookup::Missing : Lookup::Unknown;
@@ -91,6 +94,7 @@ Lookup FindEntry(const std::string& folder, const std::string& part, bool replac
     const bool gone = lstat(Join(folder, match).c_str(), &info) != 0 && errno == ENOENT;
     if (gone || (replacing && !index->Settled())) return readAfresh();
     entry = match;
+    lagging = !index->Settled();
     return Lookup::Found;
   }
   return replacing ? Lookup::Missing : readAfresh();
@@ -104,19 +108,27 @@ struct Resolved {
 };
 
 // Turns a name as typed into a path on this system. Open: a last part that is not there gives
-// code 2. Create: it stays as typed, to be created.
-Resolved Resolve(const std::string& typed, bool forCreate) {
+// code 2. Create: it stays as typed, to be created. `afresh`: every folder is read, none taken from
+// its index.
+Resolved Resolve(const std::string& typed, bool forCreate, bool afresh = false) {
   const TWindowsName name = ReadWindowsName(typed);
   Resolved result;
   std::string folder = name.rooted ? "/" : "";
   bool searching = true;  // once a folder cannot be searched, the rest is passed on as typed
+  bool lagging = false;   // a folder on the way is a case variant found by an index that may lag
+  bool replacing = false;
   for (std::size_t i = 0; i < name.parts.size(); ++i) {
     const std::string& part = name.parts[i];
     const bool last = i + 1 == name.parts.size();
+    const bool toCreate = forCreate && last && !name.folderOnly;
     std::string entry = part;
+    bool partLagging = false;
     if (searching && part != "..") {
-      switch (FindEntry(folder, part, forCreate && last && !name.folderOnly, entry)) {
-        case Lookup::Found: break;
+      switch (FindEntry(folder, part, toCreate, afresh, entry, partLagging)) {
+        case Lookup::Found:
+          lagging = lagging || partLagging;
+          replacing = toCreate;
+          break;
         case Lookup::Unknown: searching = false; break;
         case Lookup::Missing:
           if (!last || name.folderOnly || !forCreate) {
@@ -132,6 +144,8 @@ Resolved Resolve(const std::string& typed, bool forCreate) {
     }
     folder = Join(folder, entry);
   }
+  // A file is emptied only where every folder on the way was found for sure.
+  if (replacing && lagging) return Resolve(typed, forCreate, true);
   if (folder.empty()) folder.push_back('.');
   if (name.folderOnly && folder.back() != '/') folder.push_back('/');
   result.path = folder;

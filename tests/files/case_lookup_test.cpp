@@ -157,9 +157,12 @@ class CaseLookupTest : public ::testing::Test {
     file.Close();
   }
 
+  // What `folder` holds, subfolders' entries too, relative to it.
   std::vector<std::string> Names(const fs::path& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      names.push_back(entry.path().lexically_relative(folder).string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -172,7 +175,7 @@ TEST_F(CaseLookupTest, AFolderLookedUpAgainAnswersAsItsFirstReadingDid) {
     std::vector<std::string> files;  // written with the bytes 1, 2, ...
     std::string typed;
     int opened;                      // the byte read, or minus the code
-    std::vector<std::string> after;  // the folder after creating the typed name
+    std::vector<std::string> after;  // what the folder holds after creating the typed name
   };
   const Case cases[] = {
       {{"disk.dsk", "other.dsk"}, "disk.dsk", 1, {"disk.dsk", "other.dsk"}},
@@ -180,12 +183,14 @@ TEST_F(CaseLookupTest, AFolderLookedUpAgainAnswersAsItsFirstReadingDid) {
       {{"Twin.dsk", "twin.dsk"}, "TWIN.DSK", -2, {"TWIN.DSK", "Twin.dsk", "twin.dsk"}},
       {{"Twin.dsk", "twin.dsk"}, "twin.dsk", 2, {"Twin.dsk", "twin.dsk"}},
       {{"other.dsk"}, "DISK.DSK", -2, {"DISK.DSK", "other.dsk"}},
+      {{"Sub/disk.dsk"}, "SUB/DISK.DSK", 1, {"Sub", "Sub/disk.dsk"}},
   };
   int folder = 0;
   for (const Case& c : cases) {
     const fs::path path = temp.Path() / std::to_string(++folder);
     fs::create_directory(path);
     for (std::size_t i = 0; i < c.files.size(); ++i) {
+      fs::create_directories((path / c.files[i]).parent_path());
       fixtures::WriteFile((path / c.files[i]).string(), Bytes(256, static_cast<std::uint8_t>(i + 1)));
     }
     const std::string typed = path.string() + "/" + c.typed;
