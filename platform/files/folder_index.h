@@ -1,5 +1,11 @@
 // The names of the last few folders searched ignoring letter case, kept so that a batch of
 // conversions into one folder does not read the whole folder for every name it looks up.
+//
+// A folder's stamp moves with every change in it, but only by the tick of the file system's clock:
+// kept names may miss another program's change made in the tick of the stamp after they were
+// read, or between the two looks this program takes around a file it creates. Such names are
+// unsettled and serve for at most kStampResolutionNs; the lookups (posix_file.cpp) check or
+// re-read whatever a stale answer could make them do wrong.
 #pragma once
 
 #include <sys/stat.h>
