@@ -49,3 +49,8 @@ QFont MakeFont(const QString& family, int pixelHeight, TFontPitch pitch) {
   font.setItalic(false);
   return font;
 }
+
+QFont Unshaped(QFont font) {
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  return font;
+}

@@ -9,3 +9,9 @@ enum class TFontPitch { Default, Fixed };
 // A font of the given family and character height in pixels. Where the family is not installed,
 // a face of the same widths is taken (Liberation Sans or Mono), else the system's sans or fixed font.
 QFont MakeFont(const QString& family, int pixelHeight, TFontPitch pitch = TFontPitch::Default);
+
+// The font with its characters drawn side by side, without kerning or ligatures, as the system's
+// own controls draw them. That also spares the shaping engine, which costs more than anything
+// else when a control is measured or repainted. Of a default QFont only the strategy is set, so
+// the widget still takes everything else from its parent.
+QFont Unshaped(QFont font);

@@ -10,22 +10,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "platform/ui/font.h"
+
 TMemo::TMemo(TComponent* AOwner) : TControl(AOwner) {
   tabStopDefault_ = true;
   SetTabStop(true);
 }
-
-namespace {
-
-// Like the system's edit control, the memo draws its characters side by side, without kerning or
-// ligatures. That also spares the shaping engine, which otherwise costs more than anything else
-// when a step of the browser repaints a screenful of rows.
-QFont Unshaped(QFont font) {
-  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-  return font;
-}
-
-}  // namespace
 
 QPlainTextEdit* TMemo::Edit() const { return qobject_cast<QPlainTextEdit*>(Native()); }
 
@@ -80,6 +70,10 @@ void TMemo::FlushAppended() const {
   // the system's edit control does. So the layout's repaint requests are held back, and only
   // the change of size, which sets the scroll range, is passed on.
   QAbstractTextDocumentLayout* layout = document->documentLayout();
+  // The caret normally waits behind the last line; inserting there carries it along, so it needs
+  // no setting anew, which would ask for its rectangle twice more and repaint around it.
+  const QTextCursor caret = edit->textCursor();
+  const bool caretAtEnd = !caret.hasSelection() && caret.position() == end.position();
   const int changedFrom = std::max(0, edit->cursorRect(end).top());
   {
     const QSignalBlocker quiet(layout);
@@ -89,7 +83,7 @@ void TMemo::FlushAppended() const {
   emit layout->documentSizeChanged(layout->documentSize());
   QWidget* view = edit->viewport();
   if (changedFrom < view->height()) view->update(0, changedFrom, view->width(), view->height() - changedFrom);
-  edit->setTextCursor(end);
+  if (!caretAtEnd) edit->setTextCursor(end);
   edit->ensureCursorVisible();
 }
 
@@ -116,6 +110,8 @@ QWidget* TMemo::CreateNative(QWidget* parent) {
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit->setTabChangesFocus(true);
   edit->setFocusPolicy(Qt::StrongFocus);
+  // The log is only ever appended to; an undo history would keep a copy of every line.
+  edit->document()->setUndoRedoEnabled(false);
   edit->setPlainText(text_);
   Watch(edit->viewport());
   return edit;
