@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include "platform/ui/font.h"
+
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
   tabStopDefault_ = false;
   SetTabStop(false);
@@ -34,18 +36,30 @@ void TLabel::SetAutoSize(bool value) {
 
 void TLabel::SetFont(const QFont& font) {
   font_ = font;
-  if (Native()) Native()->setFont(font);
+  if (Native()) Native()->setFont(Unshaped(font));
   AdjustSize();
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+  // QLabel asks its parent for a relayout after every new text unless its least and greatest
+  // sizes are one; pinned to the size it is given, the label changes its text without that.
+  if (QWidget* widget = Native()) widget->setFixedSize(width, height);
+  TControl::SetBounds(left, top, width, height);
 }
 
 void TLabel::AdjustSize() {
   if (!autoSize_ || !Native()) return;
   const QFontMetrics metrics(Native()->font());
-  SetBounds(Left(), Top(), metrics.horizontalAdvance(caption_), metrics.height());
+  const int width = metrics.horizontalAdvance(caption_);
+  const int height = metrics.height();
+  // "BLOCK = 12" after "BLOCK = 11" keeps the size: nothing to move, resize or repaint around.
+  if (width == Width() && height == Height()) return;
+  SetBounds(Left(), Top(), width, height);
 }
 
 void TLabel::CreateHandle() {
   TControl::CreateHandle();
+  Native()->setFixedSize(Width(), Height());
   updateQueued_ = false;
   AdjustSize();
 }
@@ -55,6 +69,6 @@ QWidget* TLabel::CreateNative(QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setFocusPolicy(Qt::NoFocus);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  if (font_) label->setFont(*font_);
+  label->setFont(Unshaped(font_.value_or(QFont())));
   return label;
 }

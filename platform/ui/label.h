@@ -10,7 +10,8 @@ class QLabel;
 
 // With AutoSize on (the default) the label takes the size of its text in its font, keeping its
 // top-left corner: when its widget is built and after every change of the caption. A caption set
-// while the widget exists reaches the widget when the event loop next turns.
+// while the widget exists reaches the widget when the event loop next turns. The text is drawn
+// unshaped, as the system's labels draw it.
 class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* AOwner = nullptr);
@@ -21,6 +22,7 @@ class TLabel : public TControl {
   void SetAutoSize(bool value);
   // A font of its own; without one the label shows its container's font.
   void SetFont(const QFont& font);
+  void SetBounds(int left, int top, int width, int height) override;
 
  protected:
   QWidget* CreateNative(QWidget* parent) override;
