@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -19,15 +20,26 @@ QString& Title() {
 
 class TSystemMessageBox : public QMessageBox {
  public:
-  TSystemMessageBox(QMessageBox::Icon icon, const QString& text) {
-    setWindowTitle(ApplicationTitle());
-    setIcon(icon);
-    setText(text);
+  TSystemMessageBox() {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
     QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     setDefaultButton(ok);
     setEscapeButton(ok);
+  }
+
+  void Show(QMessageBox::Icon icon, const QString& text) {
+    setWindowTitle(ApplicationTitle());
+    // A new icon rebuilds the box's layout; most boxes have the icon of the one before.
+    if (this->icon() != icon) setIcon(icon);
+    setText(text);
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    exec();
+    // A box kept for later is only hidden, and where no window manager hands the activation on
+    // (the offscreen platform) it would stay the active window: the window that was active before
+    // the box takes the activation back, as the system gives it back to a box's owner.
+    if (before && before != this && before->isVisible() && QApplication::activeWindow() == this)
+      before->activateWindow();
   }
 
  protected:
@@ -51,9 +63,30 @@ class TSystemMessageBox : public QMessageBox {
   }
 };
 
+// The box of the running application, built the first time one is shown and kept hidden between
+// showings: building a box, its button, style and layout costs more than showing it. It goes
+// when the application does, before the window system.
+TSystemMessageBox* SharedBox() {
+  static TSystemMessageBox* box = nullptr;
+  if (!box) {
+    box = new TSystemMessageBox;
+    qAddPostRoutine([] {
+      delete box;
+      box = nullptr;
+    });
+  }
+  return box;
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
-  TSystemMessageBox box(icon, text);
-  box.exec();
+  TSystemMessageBox* shared = SharedBox();
+  if (!shared->isVisible()) {
+    shared->Show(icon, text);
+    return;
+  }
+  // A box asked for while the shared one is still up gets one of its own.
+  TSystemMessageBox box;
+  box.Show(icon, text);
 }
 
 }  // namespace

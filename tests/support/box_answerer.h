@@ -1,5 +1,6 @@
-// Answers the modal boxes and dialogs a window test or benchmark provokes: each one is recorded
-// when it shows and then closed with a real key press (or a chosen action for the file dialog).
+// Answers the modal boxes and dialogs a window test or benchmark provokes: each showing is recorded
+// and then closed with a real key press (or a chosen action for the file dialog). The program
+// shows one box object again and again, so a box counts as new once it has been hidden.
 // Tests answer at the first turn of the box's event loop; benchmarks only once the box has been
 // painted, as a user must see it before pressing a key.
 #pragma once
@@ -55,6 +56,7 @@ class BoxAnswerer {
 
  private:
   void Answer() {
+    if (last_ && !last_->isVisible()) last_ = nullptr;  // that showing is over
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal == last_) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -64,6 +66,8 @@ class BoxAnswerer {
       boxes.push_back(
           {box->windowTitle(), box->text(), box->icon(), copyText ? QApplication::clipboard()->text() : QString()});
       QTest::keyClick(box, Qt::Key_Return);
+      // Return hides the box at once; the program may show it again before the next look.
+      if (!box->isVisible()) last_ = nullptr;
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       last_ = modal;
       ++fileDialogs;
@@ -71,6 +75,7 @@ class BoxAnswerer {
         onFileDialog(dialog);
       else
         QTest::keyClick(dialog, Qt::Key_Escape);
+      if (!dialog->isVisible()) last_ = nullptr;
     }
   }
 

@@ -1,4 +1,4 @@
-// The layer's smaller classes: the application title, the text a box copies, the up-down's
+// The layer's smaller classes: the application title, the boxes and the text they copy, the up-down's
 // stepping rules, the memo's appended lines and the label's size.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "platform/ui/memo.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/updown.h"
+#include "tests/support/box_answerer.h"
 
 namespace {
 
@@ -49,6 +50,45 @@ TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules) {
   const QString rule(27, u'-');
   EXPECT_EQ(MessageBoxCopyText("Trovik", "File not found."),
             rule + "\nTrovik\n" + rule + "\nFile not found.\n" + rule + "\nOK   \n" + rule + "\n");
+}
+
+// Boxes one after another, and one asked for while another is up: every showing has its own text,
+// icon and title and copies them, and the box that was up is answered after the inner one.
+TEST(MessageBoxes, EachShowingIsItsOwnAlsoWhileAnotherIsUp) {
+  SetApplicationTitle("Trovik");
+  BoxAnswerer answerer;
+  std::vector<SeenBox> inner;
+  bool outerStayedUp = false;
+  answerer.whileBoxIsUp = [&](QMessageBox* outer) {
+    if (outer->text() != "outer") return;
+    BoxAnswerer innerAnswerer;  // the outer answerer is busy until this returns
+    ShowErrorBox("inner");
+    inner = innerAnswerer.boxes;
+    outerStayedUp = outer->isVisible() && outer->text() == "outer";
+  };
+  ShowMessage("first");
+  ShowErrorBox("File not found");
+  ShowMessage("outer");
+  ShowMessage("last");
+
+  const std::pair<const char*, QMessageBox::Icon> expected[] = {
+      {"first", QMessageBox::NoIcon},
+      {"File not found.", QMessageBox::Critical},
+      {"outer", QMessageBox::NoIcon},
+      {"last", QMessageBox::NoIcon},
+  };
+  ASSERT_EQ(answerer.boxes.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const SeenBox& box = answerer.boxes[i];
+    EXPECT_EQ(box.text, expected[i].first);
+    EXPECT_EQ(box.icon, expected[i].second) << expected[i].first;
+    EXPECT_EQ(box.title, "Trovik");
+    EXPECT_EQ(box.copied, MessageBoxCopyText("Trovik", box.text));
+  }
+  ASSERT_EQ(inner.size(), 1u);
+  EXPECT_EQ(inner[0].text, "inner.");
+  EXPECT_EQ(inner[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(outerStayedUp);
 }
 
 TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove) {
