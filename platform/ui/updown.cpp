@@ -15,14 +15,38 @@ const char* const kArrowProperty = "trovikArrow";
 // An arrow that stops repeating when a modal box opens (the error box of a failed step, say). The
 // box takes the mouse, so the release would never reach the arrow, and its repeat would go on
 // stepping, and failing, behind the box; so the arrow lets go as soon as its window is blocked.
+//
+// A tool button paints itself at once when pressed and again before it reports its click, each
+// time a paint and a flush to the window system of their own, which cost more than the step the
+// click makes. Here both are left to the next paint, which shows the button and what the step
+// changed together; the button's signals run with painting allowed again.
 class TArrowButton : public QToolButton {
  public:
-  using QToolButton::QToolButton;
+  explicit TArrowButton(QWidget* parent) : QToolButton(parent) {
+    connect(this, &QAbstractButton::pressed, this, &TArrowButton::PaintLater);
+    connect(this, &QAbstractButton::released, this, &TArrowButton::PaintLater);
+  }
 
  protected:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::WindowBlocked) setDown(false);
     return QToolButton::event(event);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    setUpdatesEnabled(false);
+    QToolButton::mousePressEvent(event);
+    PaintLater();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    setUpdatesEnabled(false);
+    QToolButton::mouseReleaseEvent(event);
+    PaintLater();
+  }
+
+ private:
+  // Allows painting again, which asks for the paint skipped meanwhile.
+  void PaintLater() {
+    if (!updatesEnabled()) setUpdatesEnabled(true);
   }
 };
 

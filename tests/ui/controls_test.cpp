@@ -2,6 +2,7 @@
 // stepping rules, the memo's appended lines and the label's size.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -100,7 +101,11 @@ TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove) {
   upDown->SetMin(0);
   upDown->SetMax(3);
   std::vector<TUDBtnType> raised;
-  upDown->OnClick = [&](TObject*, TUDBtnType button) { raised.push_back(button); };
+  bool arrowsPaintDuringHandlers = true;  // a handler may open a box; the arrow behind it must paint
+  upDown->OnClick = [&](TObject*, TUDBtnType button) {
+    raised.push_back(button);
+    arrowsPaintDuringHandlers = arrowsPaintDuringHandlers && upDown->ArrowButton(button)->updatesEnabled();
+  };
   form.Show();
   QWidget* right = upDown->ArrowButton(btNext);
   QWidget* left = upDown->ArrowButton(btPrev);
@@ -114,6 +119,13 @@ TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove) {
   EXPECT_EQ(raised, (std::vector<TUDBtnType>{btNext, btNext, btNext, btPrev}));
   EXPECT_EQ(upDown->Position(), 2);
   EXPECT_FALSE(upDown->TabStop());
+  EXPECT_TRUE(arrowsPaintDuringHandlers);
+
+  QTest::mousePress(right, Qt::LeftButton);
+  QTest::mouseRelease(right, Qt::LeftButton, {}, QPoint(-20, -20));  // let go off the arrow
+  EXPECT_EQ(upDown->Position(), 2);
+  EXPECT_FALSE(static_cast<QAbstractButton*>(right)->isDown());
+  EXPECT_TRUE(left->updatesEnabled() && right->updatesEnabled()) << "the arrows paint after their clicks";
 }
 
 TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
