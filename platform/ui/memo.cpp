@@ -75,9 +75,13 @@ void TMemo::FlushAppended() const {
   const QTextCursor caret = edit->textCursor();
   const bool caretAtEnd = !caret.hasSelection() && caret.position() == end.position();
   const int changedFrom = std::max(0, edit->cursorRect(end).top());
+  // The lines of one turn go in as one paragraph of the document, parted by line separators: the
+  // view shows them as lines all the same and the text reads them back with line breaks, while
+  // every paragraph costs the document nodes in two trees, which with a long log made each
+  // further line dearer to insert and cost some 175 bytes a line.
   {
     const QSignalBlocker quiet(layout);
-    end.insertText(open + appended_.join(u'\n') + u'\n');
+    end.insertText(open + appended_.join(QChar::LineSeparator) + u'\n');
   }
   appended_.clear();
   emit layout->documentSizeChanged(layout->documentSize());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
@@ -142,6 +144,15 @@ TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
   EXPECT_EQ(memo->Lines(), (QStringList{"Memo1", "B=0 T=0 S1=0 S2=14", "", "last"}));
   auto* edit = static_cast<QPlainTextEdit*>(memo->Native());
   EXPECT_EQ(edit->textCursor().position(), memo->Text().size());
+
+  // What the user copies reads as the text does, and typing goes on behind the last line.
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), memo->Text());
+  QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(edit, "typed");
+  memo->AppendLine("after");
+  EXPECT_EQ(memo->Lines().mid(3), (QStringList{"last", "typed", "after"}));
 }
 
 TEST(Label, SizesItselfToItsCaption) {
