@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
