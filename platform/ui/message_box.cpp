@@ -1,15 +1,19 @@
 // The message box and error box over QMessageBox, with Ctrl+C copying the box as plain text.
 #include "platform/ui/message_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+
+#include "platform/ui/font.h"
 
 namespace {
 
@@ -26,13 +30,25 @@ class TSystemMessageBox : public QMessageBox {
     QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     setDefaultButton(ok);
     setEscapeButton(ok);
+    // The text is drawn side by side, without kerning, as the system's box draws it; that also
+    // spares the shaping engine when the box measures and paints it.
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setFont(Unshaped(label->font()));
   }
 
   void Show(QMessageBox::Icon icon, const QString& text) {
-    setWindowTitle(ApplicationTitle());
-    // A new icon rebuilds the box's layout; most boxes have the icon of the one before.
-    if (this->icon() != icon) setIcon(icon);
-    setText(text);
+    // A new title, icon or text lays the box out again; most boxes repeat the one before.
+    if (windowTitle() != ApplicationTitle()) {
+      setWindowTitle(ApplicationTitle());
+      sized_ = false;
+    }
+    if (this->icon() != icon) {
+      setIcon(icon);
+      sized_ = false;
+    }
+    if (this->text() != text) {
+      setText(text);
+      sized_ = false;
+    }
     const QPointer<QWidget> before = QApplication::activeWindow();
     exec();
     // A box kept for later is only hidden, and where no window manager hands the activation on
@@ -53,7 +69,16 @@ class TSystemMessageBox : public QMessageBox {
   }
 
   void showEvent(QShowEvent* event) override {
-    QMessageBox::showEvent(event);
+    if (sized_) {
+      // The box is as it was when last shown: QMessageBox would only measure its text again,
+      // at several widths, to arrive at the same size. It is announced as a box is.
+      QDialog::showEvent(event);
+      QAccessibleEvent alert(this, QAccessible::Alert);
+      QAccessible::updateAccessibility(&alert);
+    } else {
+      QMessageBox::showEvent(event);
+      sized_ = true;
+    }
     // Centred on the screen, not on whichever window happens to be active.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       QRect frame = frameGeometry();
@@ -61,6 +86,9 @@ class TSystemMessageBox : public QMessageBox {
       move(frame.topLeft());
     }
   }
+
+ private:
+  bool sized_ = false;  // laid out for the title, icon and text it has
 };
 
 // The box of the running application, built the first time one is shown and kept hidden between

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
@@ -92,6 +94,28 @@ TEST(MessageBoxes, EachShowingIsItsOwnAlsoWhileAnotherIsUp) {
   EXPECT_EQ(inner[0].text, "inner.");
   EXPECT_EQ(inner[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(outerStayedUp);
+}
+
+// A box shown again with the text it had keeps the size that text needs; a new text is measured.
+TEST(MessageBoxes, FitTheirTextWhenShownAgain) {
+  BoxAnswerer answerer;
+  std::vector<QSize> sizes;
+  std::vector<bool> fits;
+  answerer.whileBoxIsUp = [&](QMessageBox* box) {
+    sizes.push_back(box->size());
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    // A wrapped text fits when the lines it breaks into at the label's width fit its height.
+    fits.push_back(label && (label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                               : label->width() >= label->sizeHint().width()));
+  };
+  const QString longText =
+      QStringLiteral("Disc IMAGE converted, saved in ") + QString(40, u'X') + QStringLiteral(" ") + QString(250, u'Y');
+  for (const QString& text : {QStringLiteral("short"), longText, longText, QStringLiteral("short")}) ShowMessage(text);
+  ASSERT_EQ(sizes.size(), 4u);
+  EXPECT_EQ(fits, (std::vector<bool>{true, true, true, true}));
+  EXPECT_GT(sizes[1].width(), sizes[0].width());
+  EXPECT_EQ(sizes[2], sizes[1]);
+  EXPECT_EQ(sizes[3], sizes[0]);
 }
 
 TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove) {
