@@ -383,7 +383,13 @@ int main(int argc, char** argv) {
   }
   std::printf("files in %s, beside %d other entries\n", Files().folder.Path().c_str(), kOtherEntries);
   std::fflush(stdout);
-  const ProcessCosts processes = MeasureProcesses(argv[0]);
+  // Fresh processes are measured unless a filter leaves them out (it must then name PROC).
+  bool measureProcesses = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--benchmark_filter=", 0) == 0) measureProcesses = argument.find("PROC") != std::string::npos;
+  }
+  const ProcessCosts processes = measureProcesses ? MeasureProcesses(argv[0]) : ProcessCosts{};
 
   int qtArgc = 1;
   TApplication application(qtArgc, argv);
@@ -396,6 +402,6 @@ int main(int argc, char** argv) {
                                                 {"BM_StartUpWindowShown", "BM_StartUpLabelWindowShown", 0},
                                                 {"BM_StartUpWindowShown", "BM_StartUpBareWindowShown", 0}});
   millionLineForm.reset();
-  ReportProcesses(processes);
+  if (measureProcesses) ReportProcesses(processes);
   return result;
 }
