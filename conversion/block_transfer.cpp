@@ -2,6 +2,8 @@
 #include "conversion/block_transfer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 platform::TRecordFile SourceFile;
 platform::TRecordFile DestFile;
@@ -11,13 +13,35 @@ namespace {
 TConversionReport* installedReport = nullptr;
 }
 
+namespace {
+
+// Texts of fixed words and small numbers, built in one buffer: they are made for every block, so a
+// run would otherwise spend more on building them than on some of its reads.
+class TTextBuilder {
+ public:
+  TTextBuilder& operator<<(std::string_view words) {
+    for (const char c : words) text_[length_++] = c;
+    return *this;
+  }
+  TTextBuilder& operator<<(std::int32_t number) {
+    length_ = static_cast<std::size_t>(std::to_chars(text_ + length_, text_ + sizeof text_, number).ptr - text_);
+    return *this;
+  }
+  std::string Text() const { return {text_, length_}; }
+
+ private:
+  char text_[80];  // four numbers of at most 11 characters and the words between them
+  std::size_t length_ = 0;
+};
+
+}  // namespace
+
 std::string LogLine(std::int32_t Block, std::int32_t Track, std::int32_t S1, std::int32_t S2) {
-  return "B=" + std::to_string(Block) + " T=" + std::to_string(Track) + " S1=" + std::to_string(S1) +
-         " S2=" + std::to_string(S2);
+  return (TTextBuilder() << "B=" << Block << " T=" << Track << " S1=" << S1 << " S2=" << S2).Text();
 }
 
 std::string StatusText(std::int32_t Track, std::int32_t S1, std::int32_t Record) {
-  return "T = " + std::to_string(Track) + " s=" + std::to_string(S1) + " rec= " + std::to_string(Record);
+  return (TTextBuilder() << "T = " << Track << " s=" << S1 << " rec= " << Record).Text();
 }
 
 void SetConversionReport(TConversionReport* report) { installedReport = report; }

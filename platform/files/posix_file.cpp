@@ -91,7 +91,9 @@ Lookup FindEntry(const std::string& folder, const std::string& part, bool replac
     return fresh;
   };
   if (matches == 1) {
-    const bool gone = lstat(Join(folder, match).c_str(), &info) != 0 && errno == ENOENT;
+    // A settled index of a folder that kept its stamp lists what is there: removing the entry
+    // would have moved the stamp. Names that may lag are checked.
+    const bool gone = !index->Settled() && lstat(Join(folder, match).c_str(), &info) != 0 && errno == ENOENT;
     if (gone || (replacing && !index->Settled())) return readAfresh();
     entry = match;
     lagging = !index->Settled();
