@@ -140,8 +140,8 @@ void BM_StartRun(benchmark::State& state) {
 }
 BENCHMARK(BM_StartRun)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// A window whose log holds a million lines of an earlier session's log, filled once for the whole
-// bench; main lets it go before the application.
+// A window whose log holds a million lines of earlier runs, filled once for the whole bench; main
+// lets it go before the application.
 std::unique_ptr<TForm1> millionLineForm;
 
 TForm1* MillionLineForm() {
@@ -153,20 +153,19 @@ TForm1* MillionLineForm() {
   RunStart(form, closer);
   QStringList runLines = form->Memo1->Lines();
   runLines.removeFirst();  // the initial "Memo1"
-  QString text;
-  text.reserve(static_cast<qsizetype>(kMillion) * (runLines.front().size() + 4));
-  for (int line = 0; line < kMillion; ++line) {
-    text += runLines[line % runLines.size()];
-    text += u'\n';
+  // The log as runs leave it: the lines of each run reach it within one turn of the event loop.
+  for (qsizetype lines = runLines.size(); lines < kMillion; lines += runLines.size()) {
+    for (const QString& line : runLines) form->Memo1->AppendLine(line);
+    QApplication::processEvents();
   }
-  form->Memo1->SetText(text);
-  QApplication::processEvents();
   return form;
 }
 
 void BM_StartRunMillionLines(benchmark::State& state) {
   BoxCloser closer;
   TForm1* form = MillionLineForm();
+  static const bool filled = form->Memo1->Lines().size() >= kMillion;
+  if (!filled) state.SkipWithError("the log does not hold a million lines");
   TakeLog(form);
   for (auto _ : state) {
     if (!RunStart(form, closer)) state.SkipWithError("START did not end in the success box");
