@@ -2,11 +2,8 @@
 // use and extended by the files this program creates.
 #include "platform/files/folder_index.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "platform/files/case_folding.h"
@@ -23,17 +20,6 @@ timespec Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return now;
-}
-
-// Reads every name of `folder` into `names`; false with errno set when the folder cannot be read.
-bool ReadNames(const std::string& folder, TFolderNames& names) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return false;
-  while (const dirent* item = readdir(dir)) {
-    if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0) names.Add(item->d_name);
-  }
-  closedir(dir);
-  return true;
 }
 
 bool StampNow(const std::string& folder, TFolderStamp& stamp) {
@@ -115,7 +101,11 @@ TFolderIndex* TFolderIndexes::Current(const std::string& folder) {
   }
   // The clock is read before the folder: a change the reading misses is stamped no earlier than it.
   *index = TFolderIndex{folder, stamp, Now(), {}};
-  if (!ReadNames(folder, index->names)) {
+  TFolderNames& names = index->names;
+  if (!ForEachName(folder, [&names](std::string_view name) {
+        names.Add(name);
+        return true;
+      })) {
     const int error = errno;
     indexes_.pop_front();
     errno = error;

@@ -8,6 +8,7 @@
 // re-read whatever a stale answer could make them do wrong.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
@@ -47,6 +48,20 @@ bool IsSettled(const TFolderStamp& stamp, const timespec& readAt);
 // while the clock is within the resolution of both the reading and the folder's last change, so
 // that a change they missed is seen by a reading at most that late.
 bool MayServe(const TFolderStamp& indexed, const timespec& readAt, const TFolderStamp& current, const timespec& now);
+
+// Calls `each` with the name of every entry of `folder` but "." and "..", while it returns true;
+// false with errno set when the folder cannot be read.
+template <typename Each>
+bool ForEachName(const std::string& folder, Each each) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* item = readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name != "." && name != ".." && !each(name)) break;
+  }
+  closedir(dir);
+  return true;
+}
 
 // A folder's names, found by their upper case.
 class TFolderNames {

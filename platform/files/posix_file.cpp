@@ -1,7 +1,6 @@
 // The record-file layer over POSIX. Names are read the way the Windows file API reads them (see
 // windows_names.h), and each part matched ignoring letter case when no entry has exactly that
 // name, so upper-case field texts reach lower-case files. Failures carry Windows' error codes.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,20 +34,16 @@ enum class Lookup { Found, Missing, Unknown };
 // Reads the whole folder for the one entry equal to `part` ignoring case, stopping at a second.
 Lookup ScanFolder(const std::string& folder, const std::string& part, const std::optional<std::u32string>& folded,
                   std::string& entry) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return errno == ENOENT ? Lookup::Missing : Lookup::Unknown;
   int matches = 0;
   std::string match;
-  while (matches < 2) {
-    const dirent* item = readdir(dir);
-    if (item == nullptr) break;
-    const std::string_view candidate = item->d_name;
-    if (candidate != "." && candidate != ".." && (candidate == part || (folded && MatchesFolded(candidate, *folded)))) {
+  const bool read = ForEachName(folder, [&](std::string_view candidate) {
+    if (candidate == part || (folded && MatchesFolded(candidate, *folded))) {
       if (matches == 0) match = candidate;
       ++matches;
     }
-  }
-  closedir(dir);
+    return matches < 2;
+  });
+  if (!read) return errno == ENOENT ? Lookup::Missing : Lookup::Unknown;
   if (matches != 1) return Lookup::Missing;
   entry = match;
   return Lookup::Found;
@@ -63,9 +58,9 @@ Lookup ScanFolder(const std::string& folder, const std::string& part, const std:
 // Case variants come from the folder's index, which may lag by up to a few seconds behind another
 // program's change made within the clock tick of the folder's stamp or while this program created
 // a file there (folder_index.h). So every answer of the index is either checked against the folder
-// or harmless when stale: an entry found must still be there, and before a file found ignoring case
-// is emptied the folder is read afresh unless the index is settled; a name not found is read
-// afresh before it fails, and a file to be made is only ever made new, as typed.
+// or harmless when stale: an entry found by an unsettled index must still be there, and before a file found ignoring
+// case is emptied the folder is read afresh unless the index is settled; a name not found is read afresh before it
+// fails, and a file to be made is only ever made new, as typed.
 Lookup FindEntry(const std::string& folder, const std::string& part, bool replacing, bool afresh, std::string& entry,
                  bool& lagging) {
   struct stat info {};
