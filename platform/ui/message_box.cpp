@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include "platform/ui/font.h"
 
@@ -51,6 +52,7 @@ class TSystemMessageBox : public QMessageBox {
     }
     const QPointer<QWidget> before = QApplication::activeWindow();
     exec();
+    ForgetFocusTracking();
     // A box kept for later is only hidden, and where no window manager hands the activation on
     // (the offscreen platform) it would stay the active window: the window that was active before
     // the box takes the activation back, as the system gives it back to a box's owner.
@@ -88,6 +90,17 @@ class TSystemMessageBox : public QMessageBox {
   }
 
  private:
+  // Closing a box throws its platform window away. When the box had the focus, Qt forgets it as
+  // the focus window without also dropping its link from the box's window to the application's
+  // focus tracking; the next activation adds another. A box shown again and again would carry one
+  // link per earlier showing, and every focus change in it would run the tracking (input-method
+  // queries and all) that many times: the thousandth conversion of a session would pay a thousand
+  // times over. A hidden box is not the focus window, so it needs no link until it is shown.
+  void ForgetFocusTracking() {
+    if (QWindow* window = windowHandle(); window && QGuiApplication::focusWindow() != window)
+      QObject::disconnect(window, SIGNAL(focusObjectChanged(QObject*)), qApp, SLOT(_q_updateFocusObject(QObject*)));
+  }
+
   bool sized_ = false;  // laid out for the title, icon and text it has
 };
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
+#include "platform/ui/button.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
@@ -94,6 +95,33 @@ TEST(MessageBoxes, EachShowingIsItsOwnAlsoWhileAnotherIsUp) {
   EXPECT_EQ(inner[0].text, "inner.");
   EXPECT_EQ(inner[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(outerStayedUp);
+}
+
+// The box is one object shown again and again; each showing must cost the focus tracking the same,
+// not once more for every box shown before it.
+TEST(MessageBoxes, ShownAgainMoveTheFocusAsOftenAsTheFirstTime) {
+  TForm form;
+  form.SetBounds(100, 100, 300, 200);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(10, 10, 80, 30);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
+  BoxAnswerer answerer(BoxAnswerer::Moment::AfterFirstPaint);
+  int focusChanges = 0;
+  QObject guard;
+  QObject::connect(qApp, &QGuiApplication::focusObjectChanged, &guard, [&] { ++focusChanges; });
+  std::vector<int> perShowing;
+  for (int i = 0; i < 20; ++i) {
+    focusChanges = 0;
+    ShowMessage("again");
+    QCoreApplication::processEvents();
+    perShowing.push_back(focusChanges);
+  }
+  ASSERT_EQ(answerer.boxes.size(), 20u);
+  EXPECT_GT(perShowing.front(), 0);
+  EXPECT_EQ(perShowing.back(), perShowing.front());
+  EXPECT_TRUE(button->Focused());
 }
 
 // A box shown again with the text it had keeps the size that text needs; a new text is measured.
