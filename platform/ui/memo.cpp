@@ -12,6 +12,13 @@
 
 #include "platform/ui/font.h"
 
+namespace {
+
+// About as many lines as the log shows at once.
+constexpr qsizetype kLinesPerParagraph = 32;
+
+}  // namespace
+
 TMemo::TMemo(TComponent* AOwner) : TControl(AOwner) {
   tabStopDefault_ = true;
   SetTabStop(true);
@@ -75,13 +82,21 @@ void TMemo::FlushAppended() const {
   const QTextCursor caret = edit->textCursor();
   const bool caretAtEnd = !caret.hasSelection() && caret.position() == end.position();
   const int changedFrom = std::max(0, edit->cursorRect(end).top());
-  // The lines of one turn go in as one paragraph of the document, parted by line separators: the
-  // view shows them as lines all the same and the text reads them back with line breaks, while
-  // every paragraph costs the document nodes in two trees, which with a long log made each
-  // further line dearer to insert and cost some 175 bytes a line.
+  // The lines go in as paragraphs of a screenful each, their lines parted by line separators: the
+  // view shows them as lines all the same and the text reads them back with line breaks. Every
+  // paragraph costs the document nodes in two trees (some 175 bytes, and a dearer insertion with
+  // a long log), so a paragraph per line is too many; but to bring the caret into view the widget
+  // lays out whole paragraphs from the end up until the view is full, so the 280 lines of a run in
+  // one paragraph would all be laid out to show the last thirty.
+  QString text = open;
+  for (qsizetype i = 0; i < appended_.size(); ++i) {
+    if (i > 0) text += i % kLinesPerParagraph == 0 ? QChar(u'\n') : QChar::LineSeparator;
+    text += appended_[i];
+  }
+  text += u'\n';
   {
     const QSignalBlocker quiet(layout);
-    end.insertText(open + appended_.join(QChar::LineSeparator) + u'\n');
+    end.insertText(text);
   }
   appended_.clear();
   emit layout->documentSizeChanged(layout->documentSize());

@@ -11,8 +11,8 @@ class QPlainTextEdit;
 
 // The text lives in the native widget once it exists. Appending keeps the caret behind the new
 // last line, which scrolls it into view even without scroll bars; the widget shows the lines one
-// handler appends when the event loop next turns, Text and Lines at once, as one paragraph of the
-// widget's document (a triple click selects them together). Tab moves the focus on.
+// handler appends when the event loop next turns, Text and Lines at once, in paragraphs of the
+// widget's document of a screenful of lines each (a triple click selects one). Tab moves the focus on.
 class TMemo : public TControl {
  public:
   explicit TMemo(TComponent* AOwner = nullptr);
