@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -225,6 +226,29 @@ void BM_StartUpBareWindowShown(benchmark::State& state) { StartUpBare(state, fal
 BENCHMARK(BM_StartUpLabelWindowShown)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_StartUpBareWindowShown)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// What Qt itself asks for one box: a plain QMessageBox with the success text, built, shown over a
+// bare window with a focused button, painted and answered with Return, as the START run's box is.
+// Nothing of the program runs, so this is the least a run that ends in a box can cost.
+void BM_PlainQtMessageBox(benchmark::State& state) {
+  auto window = BareWindow(true);
+  auto* button = new QPushButton(QStringLiteral("START"), window.get());
+  button->move(16, 48);
+  FirstPaint paint(window.get());
+  window->show();
+  window->activateWindow();
+  if (!paint.Wait()) state.SkipWithError("the window was never painted");
+  button->setFocus();
+  BoxCloser closer;
+  const QString text = QString::fromUtf8(ConvertedMessage) + QString::fromStdString(Files().typedDest);
+  for (auto _ : state) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Trovik"), text, QMessageBox::Ok);
+    box.exec();
+    QApplication::processEvents();
+  }
+  if (closer.boxes.size() != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a box was not answered");
+}
+BENCHMARK(BM_PlainQtMessageBox)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
 // --- Whole-process start-up and peak memory, each in a fresh process -----------------------------
 
 std::int64_t MonotonicNanoseconds() {
@@ -398,6 +422,7 @@ int main(int argc, char** argv) {
                                                {{"BM_StartRun", "BM_RawTransferFloor", 2.5},
                                                 {"BM_StartRunMillionLines", "BM_StartRun", 1.1},
                                                 {"BM_BrowserStep", "BM_StartRun", 0.05},
+                                                {"BM_PlainQtMessageBox", "BM_RawTransferFloor", 0},
                                                 {"BM_StartUpWindowShown", "BM_StartUpLabelWindowShown", 0},
                                                 {"BM_StartUpWindowShown", "BM_StartUpBareWindowShown", 0}});
   millionLineForm.reset();
