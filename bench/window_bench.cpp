@@ -14,8 +14,10 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -245,9 +247,47 @@ void BM_PlainQtMessageBox(benchmark::State& state) {
     box.exec();
     QApplication::processEvents();
   }
-  if (closer.boxes.size() != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a box was not answered");
+  if (closer.boxes.size() != static_cast<std::size_t>(state.iterations()))
+    state.SkipWithError("a box was not answered");
 }
 BENCHMARK(BM_PlainQtMessageBox)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// What Qt itself asks for one browser step: a bare window with a plain text log of the log's size
+// and font holding a few hundred lines, an arrow button and a label; a click on the arrow sets the
+// label and appends the step's ten lines (the read, the heading and eight rows of 64 characters)
+// the plain way, one call per line, and the window catches up, as after the program's step.
+void BM_PlainQtLogStep(benchmark::State& state) {
+  auto window = BareWindow(false);
+  auto* log = new QPlainTextEdit(window.get());
+  log->setGeometry(440, 56, 457, 441);
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setPixelSize(12);
+  log->setFont(font);
+  log->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* label = new QLabel(QStringLiteral("BLOCK = 0"), window.get());
+  label->move(600, 504);
+  auto* arrow = new QToolButton(window.get());
+  arrow->setArrowType(Qt::RightArrow);
+  arrow->setGeometry(700, 500, 20, 20);
+  const QString row(64, u'.');
+  int block = 0;
+  QObject::connect(arrow, &QToolButton::clicked, [&] {
+    ++block;
+    label->setText(QStringLiteral("BLOCK = ") + QString::number(block));
+    log->appendPlainText(QStringLiteral("Block ") + QString::number(block) + QStringLiteral(" read"));
+    log->appendPlainText(QStringLiteral("B=") + QString::number(block));
+    for (int i = 0; i < 8; ++i) log->appendPlainText(row);
+  });
+  for (int i = 0; i < 300; ++i) log->appendPlainText(row);
+  FirstPaint paint(window.get());
+  window->show();
+  window->activateWindow();
+  if (!paint.Wait()) state.SkipWithError("the window was never painted");
+  for (auto _ : state) Click(arrow);
+}
+BENCHMARK(BM_PlainQtLogStep)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // --- Whole-process start-up and peak memory, each in a fresh process -----------------------------
 
@@ -423,6 +463,8 @@ int main(int argc, char** argv) {
                                                 {"BM_StartRunMillionLines", "BM_StartRun", 1.1},
                                                 {"BM_BrowserStep", "BM_StartRun", 0.05},
                                                 {"BM_PlainQtMessageBox", "BM_RawTransferFloor", 0},
+                                                {"BM_BrowserStep", "BM_PlainQtLogStep", 0},
+                                                {"BM_PlainQtLogStep", "BM_StartRun", 0},
                                                 {"BM_StartUpWindowShown", "BM_StartUpLabelWindowShown", 0},
                                                 {"BM_StartUpWindowShown", "BM_StartUpBareWindowShown", 0}});
   millionLineForm.reset();
