@@ -4,6 +4,7 @@
 // peak memory beside a bare Qt window of the same size showing one label. A message box counts as
 // shown once it has been painted; the fields hold upper-case names, as a user's do.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -156,11 +157,24 @@ TForm1* MillionLineForm() {
   RunStart(form, closer);
   QStringList runLines = form->Memo1->Lines();
   runLines.removeFirst();  // the initial "Memo1"
+  QApplication::processEvents();
+  // Heap in use: the arenas' blocks and the blocks large enough to be mapped on their own.
+  auto heapInUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+  };
+  const double heapBefore = heapInUse();
   // The log as runs leave it: the lines of each run reach it within one turn of the event loop.
+  qsizetype added = 0;
   for (qsizetype lines = runLines.size(); lines < kMillion; lines += runLines.size()) {
     for (const QString& line : runLines) form->Memo1->AppendLine(line);
+    added += runLines.size();
     QApplication::processEvents();
   }
+  const double perLine = (heapInUse() - heapBefore) / static_cast<double>(added);
+  std::printf("log memory: %.0f bytes of heap per logged line, over %lld lines of %lld characters on average\n",
+              perLine, static_cast<long long>(added),
+              static_cast<long long>(runLines.join(QString()).size() / std::max<qsizetype>(1, runLines.size())));
   return form;
 }
 

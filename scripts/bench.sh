@@ -58,6 +58,6 @@ for bench in "$build"/bench/*_bench; do
 done
 echo
 echo "== summary (verdicts by the median of the pairs)"
-grep -E '^(ratio|window system|bench:)' "$summary" || true
+grep -E '^(ratio|window system|bench:|log memory)' "$summary" || true
 rm -f "$summary"
 exit $status
