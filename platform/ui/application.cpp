@@ -8,6 +8,9 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// Shows an escaped error in the error box: its message for an exception, a fixed text otherwise.
 void ShowEscapedError(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -17,6 +20,8 @@ void ShowEscapedError(std::exception_ptr error) {
     ShowErrorBox(QStringLiteral("Unknown error"));
   }
 }
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
   // The title comes from the executable's name; Qt's display name stays unset, since Qt would
@@ -43,5 +48,3 @@ int TApplication::Run() {
   mainForm_->Show();
   return QApplication::exec();
 }
-
-QString TApplication::Title() const { return ApplicationTitle(); }

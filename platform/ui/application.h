@@ -28,9 +28,6 @@ class TApplication : public TComponent {
   // Shows the main form and handles events until it has closed.
   int Run();
 
-  QString Title() const;
-  TForm* MainForm() const { return mainForm_; }
-
  private:
   void AddForm(TForm* form);
 
@@ -39,6 +36,3 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
-
-// Shows an escaped error in the error box: its message for an exception, a fixed text otherwise.
-void ShowEscapedError(std::exception_ptr error);

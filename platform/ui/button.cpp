@@ -5,11 +5,6 @@
 
 #include "platform/ui/dispatch.h"
 
-TButton::TButton(TComponent* AOwner) : TControl(AOwner) {
-  tabStopDefault_ = true;
-  SetTabStop(true);
-}
-
 void TButton::SetCaption(const QString& value) {
   caption_ = value;
   if (auto* button = qobject_cast<QPushButton*>(Native())) button->setText(caption_);
@@ -20,6 +15,10 @@ QWidget* TButton::CreateNative(QWidget* parent) {
   // Enter on a focused button presses it, as Space does.
   button->setAutoDefault(true);
   button->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(button, &QPushButton::clicked, button, [this] { Dispatch([this] { Click(); }); });
+  QObject::connect(button, &QPushButton::clicked, button, [this] {
+    Dispatch([this] {
+      if (OnClick) OnClick(this);
+    });
+  });
   return button;
 }

@@ -5,10 +5,12 @@
 
 class TButton : public TControl {
  public:
-  explicit TButton(TComponent* AOwner = nullptr);
+  explicit TButton(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
 
   const QString& Caption() const { return caption_; }
   void SetCaption(const QString& value);
+
+  TNotifyEvent OnClick;
 
  protected:
   QWidget* CreateNative(QWidget* parent) override;

@@ -29,34 +29,10 @@ TStoredProperties TComponent::StoredProperties() const {
 }
 
 void TComponent::LoadProperties(const TStoredProperties& properties) {
-  loading_ = true;
-  try {
-    for (const TStoredProperty& property : properties) {
-      if (!ReadProperty(property)) throw std::invalid_argument("Property " + property.Name + " does not exist");
-    }
-  } catch (...) {
-    loading_ = false;
-    throw;
+  for (const TStoredProperty& property : properties) {
+    if (!ReadProperty(property)) throw std::invalid_argument("Property " + property.Name + " does not exist");
   }
-  loading_ = false;
-  Loaded();
 }
-
-std::span<const TPropertyEntry<TComponent>> TComponent::PropertyList() {
-  static const TPropertyEntry<TComponent> list[] = {
-      {"Tag",
-       [](const TComponent& c) -> std::optional<std::string> {
-         if (c.tag_ == 0) return std::nullopt;
-         return std::to_string(c.tag_);
-       },
-       [](TComponent& c, const TStoredProperty& p) { c.tag_ = ParseInt(p); }},
-  };
-  return list;
-}
-
-void TComponent::WriteProperties(TStoredProperties& out) const { WriteEntries(*this, PropertyList(), out); }
-
-bool TComponent::ReadProperty(const TStoredProperty& property) { return ReadEntries(*this, PropertyList(), property); }
 
 bool TComponent::ParseBool(const TStoredProperty& property) {
   if (property.Value == "True") return true;

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,17 +32,14 @@ struct TPropertyEntry {
 
 // A component owns the components created with it as owner and destroys them, newest first,
 // when it is destroyed. It can write its stored properties as a form description and load them
-// back. Loading applies the entries in the order given, with Loading() true, then calls Loaded().
+// back; loading applies the entries in the order given.
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* AOwner = nullptr);
   ~TComponent() override;
 
-  TComponent* Owner() const { return owner_; }
   const QString& Name() const { return name_; }
   void SetName(const QString& value) { name_ = value; }
-  std::intptr_t Tag() const { return tag_; }
-  void SetTag(std::intptr_t value) { tag_ = value; }
 
   // The properties that differ from their defaults (and those always stored), in declaration
   // order, ancestors' properties first.
@@ -51,15 +47,16 @@ class TComponent : public TObject {
   // Applies a form description. Throws std::invalid_argument for an unknown property name or a
   // value that the property cannot take; entries before the faulty one stay applied.
   void LoadProperties(const TStoredProperties& properties);
-  bool Loading() const { return loading_; }
 
  protected:
   // Appends this class's stored properties; an override calls its base first.
-  virtual void WriteProperties(TStoredProperties& out) const;
+  virtual void WriteProperties(TStoredProperties& out) const { (void)out; }
   // Applies one entry; returns false when the name is not one of this class's properties
   // (an override passes unknown names on to its base).
-  virtual bool ReadProperty(const TStoredProperty& property);
-  virtual void Loaded() {}
+  virtual bool ReadProperty(const TStoredProperty& property) {
+    (void)property;
+    return false;
+  }
   // Destroys the owned components now, newest first.
   void DestroyComponents();
 
@@ -89,11 +86,7 @@ class TComponent : public TObject {
   [[noreturn]] static void BadValue(const TStoredProperty& property);
 
  private:
-  static std::span<const TPropertyEntry<TComponent>> PropertyList();
-
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> owned_;
   QString name_;
-  std::intptr_t tag_ = 0;
-  bool loading_ = false;
 };

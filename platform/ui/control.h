@@ -1,5 +1,5 @@
-// The control base classes of the UI layer: the native Qt widget behind each control, keyboard
-// steps, focus, tab order and posted messages.
+// TControl, the base of the UI layer's controls: the native Qt widget behind each control,
+// keyboard steps, focus, tab order and posted messages.
 #pragma once
 
 #include <QPointer>
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/ui/component.h"
 #include "platform/ui/types.h"
@@ -17,23 +16,19 @@
 class QEvent;
 class QInputMethodEvent;
 class QKeyEvent;
-class QObject;
-class TControl;
 class TForm;
 class TNativeBridge;
-class TWinControl;
 
 // What a control's create-parameters step computes before its native widget is built. The bits of
 // Style are the Windows window-style bits that the control class interprets (edit styles and so on).
 struct TCreateParams {
   std::uint32_t Style = 0;
-  std::uint32_t ExStyle = 0;
 };
 
 // A control is shown by one Qt widget, its native widget, which the control owns. The widget is
-// built lazily: not at construction, but when the control sits in a container whose own widget
-// exists (a form builds its widgets when first shown). Until then the control keeps its property
-// values itself, so a form description can be loaded without building anything.
+// built lazily: not at construction, but when the control sits on a form whose own widget exists
+// (a form builds its widgets when first shown). Until then the control keeps its property values
+// itself, so a form description can be loaded without building anything.
 //
 // Every Qt event that reaches the native widget, and every message posted with PostMessage, is
 // handled inside Dispatch: an exception escaping a handler ends that event and goes to the error
@@ -54,48 +49,37 @@ struct TCreateParams {
 // keep any state that lives in the widget across RecreateWnd through SaveNativeState.
 class TControl : public TComponent {
  public:
-  explicit TControl(TComponent* AOwner = nullptr);
+  // tabStop is the TabStop of a new control of the class; a stored TabStop is written when it differs.
+  explicit TControl(TComponent* AOwner = nullptr, bool tabStop = false);
   ~TControl() override;
 
-  TWinControl* Parent() const { return parent_; }
-  // Places the control in a container (at the end of its tab order) or, with nullptr, takes it
-  // out. Builds the native widget when the container's widget exists.
-  void SetParent(TWinControl* parent);
-  // The form at the top of the control's chain of containers, or nullptr.
-  TForm* Form() const;
+  // Places the control on a form (at the end of its tab order) or, with nullptr, takes it off.
+  // Builds the native widget when the form's widget exists.
+  void SetParent(TForm* parent);
 
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
-  void SetTop(int value) { SetBounds(left_, value, width_, height_); }
-  void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
-  void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
   virtual void SetBounds(int left, int top, int width, int height);
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool value);
-  bool Visible() const { return visible_; }
   void SetVisible(bool value);
   const QString& Hint() const { return hint_; }
   void SetHint(const QString& value);
 
-  // Position among the container's controls for Tab: 0 is first. Setting it moves the control
-  // and shifts the others; a value out of range puts it last. -1 while the control has no parent.
+  // Position among the form's controls for Tab: 0 is first. Setting it moves the control and
+  // shifts the others; a value out of range puts it last. -1 while the control has no parent.
   int TabOrder() const;
   void SetTabOrder(int value);
-  // Whether Tab stops at the control: the tab bit of its widget's focus policy, so Qt's focus
-  // chain and ours are one. A control that Tab passes by still takes the focus when clicked.
+  // Whether Tab stops at the control: the tab bit of its widget's focus policy, so that Qt's Tab
+  // walk honours it. A control that Tab passes by still takes the focus when clicked.
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool value);
 
   // The native widget, or nullptr while none has been built.
   QWidget* Native() const { return native_; }
-  bool HandleAllocated() const { return native_ != nullptr; }
-  // Builds the native widget now if it does not exist; needs a container with a widget, or is
-  // a top-level form.
-  void HandleNeeded();
   // Replaces the native widget by a new one built from the current properties, keeping the
   // control's state and the focus. Does nothing while no native widget exists.
   void RecreateWnd();
@@ -110,15 +94,13 @@ class TControl : public TComponent {
   void SetFocus();
 
   // Queues a window message for this control behind the events already waiting and returns at
-  // once. WM_KEYDOWN (wParam: virtual key) runs the key-down step as for a typed key, with the
-  // modifier keys held when it is handled; a Tab moves the focus from the form's active control.
+  // once. WM_KEYDOWN (wParam: virtual key) runs the key-down step, and for a Tab the move it makes,
+  // with the modifier keys held when it is handled.
   void PostMessage(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam);
 
-  TNotifyEvent OnClick;
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;
-  TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
 
  protected:
@@ -129,39 +111,26 @@ class TControl : public TComponent {
   virtual QWidget* CreateNative(QWidget* parent) = 0;
   // Copies state that lives in the native widget into the control before the widget goes away.
   virtual void SaveNativeState() {}
-  // Builds this control's native widget; containers also build their children's.
+  // Builds this control's native widget; a form also builds its controls'.
   virtual void CreateHandle();
 
   // The keyboard steps, in the order a keystroke meets them; the base raises the event.
   virtual void KeyDown(TKey& Key, TShiftState Shift);
-  virtual void KeyUp(TKey& Key, TShiftState Shift);
   virtual void KeyPress(char16_t& Key);
   // Entering and leaving: the base raises OnEnter / OnExit.
   virtual void DoEnter();
   virtual void DoExit();
-  virtual void Click();
-
-  // Sees every event of the watched widgets before the base does; return true to consume it.
-  virtual bool NativeEvent(QObject* watched, QEvent* event);
-  // Routes another widget's events (a scroll area's viewport, say) through NativeEvent too.
-  void Watch(QWidget* widget);
-  // Hands a key or input-method event to the native widget itself, past the keyboard steps.
-  void SendToNative(QEvent& event);
 
   void WriteProperties(TStoredProperties& out) const override;
   bool ReadProperty(const TStoredProperty& property) override;
 
-  // The TabStop a new control of the class has; a stored TabStop is written when it differs.
-  bool tabStopDefault_ = false;
-
  private:
   friend class TNativeBridge;
-  friend class TWinControl;
   friend class TForm;
 
   static std::span<const TPropertyEntry<TControl>> PropertyList();
 
-  bool HandleEvent(QObject* watched, QEvent* event);
+  bool HandleEvent(QEvent* event);
   bool HandleKeyPress(QKeyEvent* event);
   bool HandleInputMethod(QInputMethodEvent* event);
   // The key-press step on the character at `at` of text; a surrogate pair counts as one
@@ -176,11 +145,15 @@ class TControl : public TComponent {
   // The key-down step with the layer's own handling after it; false when the key was swallowed.
   bool RunKeyDown(TKey& key, TShiftState shift);
   void EnterCharacters(const QString& text);
+  // Hands a key or input-method event to the native widget itself, past the keyboard steps.
+  void SendToNative(QEvent& event);
+  // Puts the native widget into the parent's, building it if there is none yet.
+  void AttachNative();
   void DetachNative();
   // Sets the tab bit of the widget's focus policy from TabStop.
   void ApplyTabStop();
 
-  TWinControl* parent_ = nullptr;
+  TForm* parent_ = nullptr;
   QPointer<QWidget> native_;
   std::unique_ptr<TNativeBridge> bridge_;
   int left_ = 0;
@@ -189,42 +162,8 @@ class TControl : public TComponent {
   int height_ = 0;
   bool enabled_ = true;
   bool visible_ = true;
-  bool tabStop_ = false;
+  const bool tabStopDefault_;
+  bool tabStop_;
   QString hint_;
   bool passToNative_ = false;
-};
-
-// A control that holds other controls: it keeps them in tab order and builds their native widgets
-// inside its own. Controls it owns are destroyed with it; others are only taken out.
-class TWinControl : public TControl {
- public:
-  explicit TWinControl(TComponent* AOwner = nullptr);
-  ~TWinControl() override;
-
-  // The controls placed in this container, in tab order. The order is kept here so that it holds
-  // before the widgets exist and when they are built again; Qt's focus chain is set from it, and
-  // Tab walks that chain.
-  int ControlCount() const { return static_cast<int>(controls_.size()); }
-  TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
-
-  // The control that Tab (forward) or Shift+Tab would reach from current among this container's
-  // controls, following Qt's focus chain and wrapping around; current itself when no other
-  // qualifies, nullptr when none at all. checkTabStop skips controls whose TabStop is off;
-  // controls that cannot take the focus are always skipped.
-  TControl* FindNextControl(TControl* current, bool forward, bool checkTabStop) const;
-  // Moves the focus to that control; returns false when there is none to move to.
-  bool SelectNext(TControl* current, bool forward, bool checkTabStop);
-
- protected:
-  QWidget* CreateNative(QWidget* parent) override;
-  void CreateHandle() override;
-
- private:
-  friend class TControl;
-  void InsertControl(TControl* control);
-  void RemoveControl(TControl* control);
-  void MoveControl(TControl* control, int index);
-  void UpdateNativeTabOrder();
-
-  std::vector<TControl*> controls_;
 };

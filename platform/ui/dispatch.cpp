@@ -11,10 +11,7 @@ TErrorHandler& CurrentHandler() {
   return handler;
 }
 
-}  // namespace
-
-TErrorHandler SetErrorHandler(TErrorHandler handler) { return std::exchange(CurrentHandler(), std::move(handler)); }
-
+// Writes an escaped error to standard error, the way the default handler reports it.
 void ReportErrorToConsole(std::exception_ptr error) noexcept {
   try {
     std::rethrow_exception(error);
@@ -24,6 +21,10 @@ void ReportErrorToConsole(std::exception_ptr error) noexcept {
     std::fprintf(stderr, "error: unknown exception\n");
   }
 }
+
+}  // namespace
+
+TErrorHandler SetErrorHandler(TErrorHandler handler) { return std::exchange(CurrentHandler(), std::move(handler)); }
 
 bool Dispatch(const std::function<void()>& body) noexcept {
   try {

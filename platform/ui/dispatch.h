@@ -17,6 +17,3 @@ TErrorHandler SetErrorHandler(TErrorHandler handler);
 // an exception thrown by the error handler itself is written to standard error and dropped.
 // Returns false when body was ended by an exception.
 bool Dispatch(const std::function<void()>& body) noexcept;
-
-// Writes an escaped error to standard error, the way the default handler reports it.
-void ReportErrorToConsole(std::exception_ptr error) noexcept;

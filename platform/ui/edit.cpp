@@ -1,9 +1,8 @@
 // TEdit over QLineEdit (single line) and QTextEdit (multi-line): text, selection, letter case,
-// OnChange, and the widget's rebuild from the edit styles.
+// and the widget's rebuild from the edit styles.
 #include "platform/ui/edit.h"
 
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -11,8 +10,7 @@
 #include <QValidator>
 
 #include <algorithm>
-
-#include "platform/ui/dispatch.h"
+#include <tuple>
 
 namespace {
 
@@ -74,18 +72,11 @@ class TEdit::TCaseValidator : public QValidator {
   const TEdit* edit_;
 };
 
-TEdit::TEdit(TComponent* AOwner) : TControl(AOwner) {
-  tabStopDefault_ = true;
-  SetTabStop(true);
-}
-
-TEdit::~TEdit() = default;
-
 QString TEdit::Cased(const QString& text) const {
   if (charCase_ == ecNormal) return text;
   QString out = text;
   // One character for one, so positions in the text stay where they were.
-  for (QChar& c : out) c = charCase_ == ecUpperCase ? c.toUpper() : c.toLower();
+  for (QChar& c : out) c = c.toUpper();
   return out;
 }
 
@@ -121,10 +112,6 @@ QWidget* TEdit::CreateNative(QWidget* parent) {
                      [this, widget](int position, int, int added) {
                        if (widget == Native()) ApplyCaseToMultiLine(position, added);
                      });
-    QObject::connect(widget, &QTextEdit::textChanged, widget, [this, widget] {
-      if (widget == Native()) NativeTextChanged();
-    });
-    Watch(widget->viewport());
     return widget;
   }
 
@@ -135,16 +122,12 @@ QWidget* TEdit::CreateNative(QWidget* parent) {
   widget->setText(Cased(text_));
   widget->setSelection(selStart_, selLength_);
   if (selLength_ == 0) widget->setCursorPosition(selStart_);
-  QObject::connect(widget, &QLineEdit::textChanged, widget, [this, widget] {
-    if (widget == Native()) NativeTextChanged();
-  });
   return widget;
 }
 
 void TEdit::SaveNativeState() {
   text_ = Text();
-  selStart_ = SelStart();
-  selLength_ = SelLength();
+  std::tie(selStart_, selLength_) = Selection();
 }
 
 QString TEdit::Text() const {
@@ -154,9 +137,7 @@ QString TEdit::Text() const {
 }
 
 void TEdit::SetText(const QString& value) {
-  const QString before = Text();
   const QString cased = Cased(value);
-  assigning_ = true;
   if (auto* line = qobject_cast<QLineEdit*>(Native())) {
     line->setText(cased);
   } else if (auto* multi = qobject_cast<QTextEdit*>(Native())) {
@@ -167,61 +148,21 @@ void TEdit::SetText(const QString& value) {
     selStart_ = static_cast<int>(cased.size());
     selLength_ = 0;
   }
-  assigning_ = false;
-  if (Text() != before) Change();
 }
 
-int TEdit::SelStart() const {
+std::pair<int, int> TEdit::Selection() const {
   if (auto* line = qobject_cast<QLineEdit*>(Native()))
-    return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-  if (auto* multi = qobject_cast<QTextEdit*>(Native()))
-    return ToTextPosition(multi->toPlainText(), multi->textCursor().selectionStart());
-  return selStart_;
-}
-
-int TEdit::SelLength() const {
-  if (auto* line = qobject_cast<QLineEdit*>(Native())) return line->selectionLength();
+    return {line->hasSelectedText() ? line->selectionStart() : line->cursorPosition(), line->selectionLength()};
   if (auto* multi = qobject_cast<QTextEdit*>(Native())) {
     const QString text = multi->toPlainText();
     const QTextCursor cursor = multi->textCursor();
-    return ToTextPosition(text, cursor.selectionEnd()) - ToTextPosition(text, cursor.selectionStart());
+    const int start = ToTextPosition(text, cursor.selectionStart());
+    return {start, ToTextPosition(text, cursor.selectionEnd()) - start};
   }
-  return selLength_;
+  return {selStart_, selLength_};
 }
 
-void TEdit::SetSelStart(int value) {
-  if (auto* line = qobject_cast<QLineEdit*>(Native())) {
-    line->setCursorPosition(value);
-  } else if (auto* multi = qobject_cast<QTextEdit*>(Native())) {
-    QTextCursor cursor = multi->textCursor();
-    cursor.setPosition(std::min(ToWidgetPosition(Text(), value), static_cast<int>(multi->toPlainText().size())));
-    multi->setTextCursor(cursor);
-  } else {
-    selStart_ = std::clamp(value, 0, static_cast<int>(text_.size()));
-    selLength_ = 0;
-  }
-}
-
-void TEdit::SetSelLength(int value) {
-  const int start = SelStart();
-  if (auto* line = qobject_cast<QLineEdit*>(Native())) {
-    line->setSelection(start, value);
-  } else if (auto* multi = qobject_cast<QTextEdit*>(Native())) {
-    const QString text = Text();
-    const int size = static_cast<int>(multi->toPlainText().size());
-    QTextCursor cursor = multi->textCursor();
-    cursor.setPosition(std::min(ToWidgetPosition(text, start), size));
-    cursor.setPosition(std::min(ToWidgetPosition(text, start + value), size), QTextCursor::KeepAnchor);
-    multi->setTextCursor(cursor);
-  } else {
-    selLength_ = std::clamp(value, 0, static_cast<int>(text_.size()) - selStart_);
-  }
-}
-
-void TEdit::SelectAll() {
-  SetSelStart(0);
-  SetSelLength(static_cast<int>(Text().size()));
-}
+int TEdit::SelStart() const { return Selection().first; }
 
 void TEdit::SetCharCase(TEditCharCase value) {
   if (value == charCase_) return;
@@ -230,7 +171,7 @@ void TEdit::SetCharCase(TEditCharCase value) {
 }
 
 void TEdit::ApplyCaseToMultiLine(int position, int added) {
-  if (charCase_ == ecNormal || casing_ || assigning_ || added <= 0) return;
+  if (charCase_ == ecNormal || casing_ || added <= 0) return;
   auto* multi = qobject_cast<QTextEdit*>(Native());
   if (!multi) return;
   QTextCursor cursor(multi->document());
@@ -244,40 +185,13 @@ void TEdit::ApplyCaseToMultiLine(int position, int added) {
   casing_ = false;
 }
 
-void TEdit::NativeTextChanged() {
-  if (assigning_ || casing_) return;
-  Dispatch([this] { Change(); });
-}
-
-void TEdit::Change() {
-  if (OnChange) OnChange(this);
-}
-
-bool TEdit::NativeEvent(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) Click();
-  }
-  return false;
-}
-
 std::span<const TPropertyEntry<TEdit>> TEdit::PropertyList() {
   using Text = std::optional<std::string>;
   static const TPropertyEntry<TEdit> list[] = {
-      {"CharCase",
-       [](const TEdit& e) -> Text {
-         if (e.charCase_ == ecNormal) return std::nullopt;
-         return e.charCase_ == ecUpperCase ? "ecUpperCase" : "ecLowerCase";
-       },
+      {"CharCase", [](const TEdit& e) -> Text { return e.charCase_ == ecUpperCase ? Text("ecUpperCase") : Text(); },
        [](TEdit& e, const TStoredProperty& p) {
-         if (p.Value == "ecNormal")
-           e.SetCharCase(ecNormal);
-         else if (p.Value == "ecUpperCase")
-           e.SetCharCase(ecUpperCase);
-         else if (p.Value == "ecLowerCase")
-           e.SetCharCase(ecLowerCase);
-         else
-           BadValue(p);
+         if (p.Value != "ecNormal" && p.Value != "ecUpperCase") BadValue(p);
+         e.SetCharCase(p.Value == "ecUpperCase" ? ecUpperCase : ecNormal);
        }},
       {"Text",
        [](const TEdit& e) -> Text {

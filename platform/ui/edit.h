@@ -2,6 +2,8 @@
 // QTextEdit, chosen each time the native widget is built from the create-parameters step.
 #pragma once
 
+#include <utility>
+
 #include "platform/ui/control.h"
 
 // Edit styles as the create-parameters step computes them. TEdit reads these bits when it builds
@@ -13,46 +15,31 @@ inline constexpr std::uint32_t ES_RIGHT = 0x0002;
 inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
 inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
 
-enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase };
 
 // Text and caret positions are counted in the control's own text, where a line break is the pair
 // carriage return, line feed (whatever the widget stores), so a multi-line control's Text and
 // SelStart agree with each other.
 //
-// CharCase applies to every way text gets in: typing, pasting and assigning Text.
-// OnChange runs for every change of the text, by the user or by the program; when the program
-// assigns Text, OnChange runs inside that assignment and its exceptions reach the caller.
-// OnClick runs on a left mouse click in the control. Like the system's edit control it takes no drops:
-// text gets in by typing, pasting or assigning only.
+// CharCase applies to every way text gets in: typing, pasting and assigning Text. Like the
+// system's edit control it takes no drops: text gets in by typing, pasting or assigning only.
+// Re-creation keeps the text, the caret and the selection.
 class TEdit : public TControl {
  public:
-  explicit TEdit(TComponent* AOwner = nullptr);
-  ~TEdit() override;
+  explicit TEdit(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
 
   QString Text() const;
+  // Assigning puts the caret behind the new text.
   void SetText(const QString& value);
-
   // The caret position: the start of the selection, as the number of characters in front of it.
   int SelStart() const;
-  int SelLength() const;
-  // Puts the caret at value with nothing selected.
-  void SetSelStart(int value);
-  // Selects value characters from SelStart on.
-  void SetSelLength(int value);
-  void SelectAll();
-
-  TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase value);
-
-  TNotifyEvent OnChange;
 
  protected:
   // Single-line, left-aligned text that scrolls sideways.
   void CreateParams(TCreateParams& params) override;
   QWidget* CreateNative(QWidget* parent) override;
   void SaveNativeState() override;
-  bool NativeEvent(QObject* watched, QEvent* event) override;
-  virtual void Change();
 
   void WriteProperties(TStoredProperties& out) const override;
   bool ReadProperty(const TStoredProperty& property) override;
@@ -60,7 +47,8 @@ class TEdit : public TControl {
  private:
   static std::span<const TPropertyEntry<TEdit>> PropertyList();
   class TCaseValidator;
-  void NativeTextChanged();
+  // The selection's start and length in the control's text.
+  std::pair<int, int> Selection() const;
   void ApplyCaseToMultiLine(int position, int added);
   QString Cased(const QString& text) const;
 
@@ -69,6 +57,5 @@ class TEdit : public TControl {
   int selStart_ = 0;
   int selLength_ = 0;
   TEditCharCase charCase_ = ecNormal;
-  bool assigning_ = false;  // SetText is writing to the widget
-  bool casing_ = false;     // the case rule is rewriting the widget's text
+  bool casing_ = false;  // the case rule is rewriting the widget's text
 };

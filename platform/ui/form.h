@@ -1,22 +1,28 @@
-// TForm: a top-level window that holds controls and keeps track of which of them is active, so
-// that OnEnter and OnExit follow moves inside the window and ignore the window's own activation.
+// TForm: a top-level window that holds controls in tab order and keeps track of which of them is
+// active, so that OnEnter and OnExit follow moves inside the window and ignore its own activation.
 #pragma once
+
+#include <vector>
 
 #include "platform/ui/control.h"
 
-// A form's native widget is a plain top-level QWidget; its controls sit at their Left/Top with
-// their Width/Height. Nothing is built until Show. The active control is the one that last got
-// the focus inside this window: it changes only when another control of this window takes the
-// focus, and then the old one's leaving step runs before the new one's entering step.
-//
+class QCloseEvent;
+
 // What happens to a form once its OnClose handler has run.
-enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+enum TCloseAction : std::uint8_t { caNone, caHide };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
-// Closing (by Close or the window's close button) runs OnClose with the action caHide; the form
-// then stays (caNone), is hidden (caHide, caFree) or minimised (caMinimize). The application
-// object, modal showing and the rest belong to classes built on top of this one.
-class TForm : public TWinControl {
+// A form's native widget is a plain top-level QWidget; its controls sit at their Left/Top with
+// their Width/Height. Nothing is built until Show. The tab order is kept here, so that it holds
+// before the widgets exist and when they are built again; Qt's focus chain is set from it, and
+// Tab is Qt's own walk along that chain. The active control is the one that last got the focus
+// inside this window: it changes only when another control of this window takes the focus, and
+// then the old one's leaving step runs before the new one's entering step.
+//
+// Closing (by the window's close button) runs OnClose with the action caHide; the form then stays
+// (caNone) or is hidden (caHide). Controls the form owns are destroyed with it; others are only
+// taken off.
+class TForm : public TControl {
  public:
   explicit TForm(TComponent* AOwner = nullptr);
   ~TForm() override;
@@ -28,29 +34,34 @@ class TForm : public TWinControl {
   // in the active control, or else in the first control in tab order.
   void Show();
 
-  TControl* ActiveControl() const { return active_; }
   // Makes control the active one; when the window is shown, it also takes the focus.
   void SetActiveControl(TControl* control);
 
   // Raises OnCreate; whoever builds the form calls it once all its controls exist.
   void DoCreate();
-  // Closes the window the way its close button does.
-  void Close();
 
   TNotifyEvent OnCreate;
   TCloseEvent OnClose;
 
  protected:
   QWidget* CreateNative(QWidget* parent) override;
-  bool NativeEvent(QObject* watched, QEvent* event) override;
+  void CreateHandle() override;
 
  private:
   friend class TControl;
+  class TWindow;
+
+  // Moves the focus from the window's focused control to the next (or previous) tab stop.
+  void SelectNext(bool forward);
+  void MoveControl(TControl* control, int index);
+  // A control is leaving the form (taken off or destroyed).
+  void RemoveControl(TControl* control);
+  void UpdateNativeTabOrder();
   // A control of this form got the focus.
   void ControlFocused(TControl* control);
-  // A control is leaving the form (taken out or destroyed).
-  void ForgetControl(TControl* control);
+  void Closing(QCloseEvent* event);
 
+  std::vector<TControl*> controls_;  // in tab order
   QString caption_;
   TControl* active_ = nullptr;   // the control that has, or will get, the window's focus
   TControl* entered_ = nullptr;  // the control whose entering step ran and whose leaving step has not

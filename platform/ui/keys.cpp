@@ -33,19 +33,6 @@ TKey VirtualKeyOf(int key) {
   }
 }
 
-Qt::Key QtKeyOf(TKey key) {
-  if (key >= 'A' && key <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (key - 'A'));
-  if (key >= '0' && key <= '9') return static_cast<Qt::Key>(Qt::Key_0 + (key - '0'));
-  switch (key) {
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_DELETE: return Qt::Key_Delete;
-    default: return Qt::Key_unknown;
-  }
-}
-
 Qt::Key QtKeyOfCharacter(char16_t c) {
   switch (c) {
     case 8: return Qt::Key_Backspace;
@@ -75,16 +62,11 @@ QString CharactersOf(const QKeyEvent& event) {
 bool TControl::RunKeyDown(TKey& key, TShiftState shift) {
   KeyDown(key, shift);
   if (key == 0) return false;
-  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
-    // Tab moves on from the form's active control, which need not be this one when the key
-    // was posted and something queued before it moved the focus.
-    if (TForm* form = Form()) {
-      TControl* from = form->ActiveControl() ? form->ActiveControl() : this;
-      form->SelectNext(from, !(shift & ssShift), true);
-    }
-    return false;
-  }
-  return true;
+  if (key != VK_TAB || (shift & (ssCtrl | ssAlt))) return true;
+  // Tab moves on from the control that has the window's focus, which need not be this one when
+  // the key was posted and something queued before it moved the focus.
+  if (parent_) parent_->SelectNext(!(shift & ssShift));
+  return false;
 }
 
 bool TControl::HandleKeyPress(QKeyEvent* event) {
@@ -175,10 +157,5 @@ void TControl::EnterCharacters(const QString& text) {
 void TControl::HandleMessage(unsigned msg, std::uintptr_t wParam) {
   if (msg != WM_KEYDOWN) return;
   TKey key = static_cast<TKey>(wParam);
-  const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
-  if (!RunKeyDown(key, ShiftOf(held))) return;
-  const Qt::Key qtKey = QtKeyOf(key);
-  if (qtKey == Qt::Key_unknown || !native_) return;
-  QKeyEvent press(QEvent::KeyPress, qtKey, held);
-  SendToNative(press);
+  RunKeyDown(key, ShiftOf(QGuiApplication::queryKeyboardModifiers()));
 }

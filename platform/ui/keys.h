@@ -15,8 +15,6 @@ TShiftState ShiftOf(Qt::KeyboardModifiers modifiers);
 // (also the keypad's Enter), Escape, and Delete (a key without a character, so only its key-down
 // step can drop it); 0 for every other key, which then has no key-down step.
 TKey VirtualKeyOf(int key);
-// The Qt key of such a virtual key, for handing a posted key to a native widget; Key_unknown else.
-Qt::Key QtKeyOf(TKey key);
 // The Qt key that produces a control character, so a replaced character acts like typing it.
 Qt::Key QtKeyOfCharacter(char16_t c);
 

@@ -6,11 +6,6 @@
 
 #include "platform/ui/font.h"
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
-  tabStopDefault_ = false;
-  SetTabStop(false);
-}
-
 void TLabel::SetCaption(const QString& value) {
   caption_ = value;
   if (!Native()) return;
@@ -29,17 +24,6 @@ void TLabel::ShowCaption() {
   AdjustSize();
 }
 
-void TLabel::SetAutoSize(bool value) {
-  autoSize_ = value;
-  AdjustSize();
-}
-
-void TLabel::SetFont(const QFont& font) {
-  font_ = font;
-  if (Native()) Native()->setFont(Unshaped(font));
-  AdjustSize();
-}
-
 void TLabel::SetBounds(int left, int top, int width, int height) {
   // QLabel asks its parent for a relayout after every new text unless its least and greatest
   // sizes are one; pinned to the size it is given, the label changes its text without that.
@@ -48,7 +32,7 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 }
 
 void TLabel::AdjustSize() {
-  if (!autoSize_ || !Native()) return;
+  if (!Native()) return;
   const QFontMetrics metrics(Native()->font());
   const int width = metrics.horizontalAdvance(caption_);
   const int height = metrics.height();
@@ -69,6 +53,6 @@ QWidget* TLabel::CreateNative(QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setFocusPolicy(Qt::NoFocus);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setFont(Unshaped(font_.value_or(QFont())));
+  label->setFont(Unshaped(QFont()));
   return label;
 }

@@ -19,11 +19,6 @@ constexpr qsizetype kLinesPerParagraph = 32;
 
 }  // namespace
 
-TMemo::TMemo(TComponent* AOwner) : TControl(AOwner) {
-  tabStopDefault_ = true;
-  SetTabStop(true);
-}
-
 QPlainTextEdit* TMemo::Edit() const { return qobject_cast<QPlainTextEdit*>(Native()); }
 
 QString TMemo::Text() const {
@@ -132,6 +127,5 @@ QWidget* TMemo::CreateNative(QWidget* parent) {
   // The log is only ever appended to; an undo history would keep a copy of every line.
   edit->document()->setUndoRedoEnabled(false);
   edit->setPlainText(text_);
-  Watch(edit->viewport());
   return edit;
 }

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 // widget's document of a screenful of lines each (a triple click selects one). Tab moves the focus on.
 class TMemo : public TControl {
  public:
-  explicit TMemo(TComponent* AOwner = nullptr);
+  explicit TMemo(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
 
   QString Text() const;
   void SetText(const QString& value);
@@ -24,7 +24,6 @@ class TMemo : public TControl {
   // Appends a line as the new last line, ended by a line break, and moves the caret behind it.
   void AppendLine(const QString& line);
 
-  bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value);
   void SetFont(const QFont& font);
 

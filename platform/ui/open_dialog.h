@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/ui/control.h"
+#include "platform/ui/component.h"
 
 // Default settings: no filter, no default extension, no initial folder, the system's title, no
 // read-only box, resizable; a name that does not exist may be typed. Each run starts from the
@@ -15,7 +15,6 @@ class TOpenDialog : public TComponent {
   // Runs the dialog; true when the user confirmed a file, whose full name is then FileName.
   bool Execute();
   const QString& FileName() const { return fileName_; }
-  void SetFileName(const QString& value) { fileName_ = value; }
 
  private:
   QString fileName_;

@@ -18,17 +18,9 @@ class TObject {
 // 0 stands for "no key": a key-down step that leaves 0 has swallowed the key.
 using TKey = std::uint16_t;
 
-// Modifier keys and mouse buttons held during an input event, as a set of bits.
+// Modifier keys held during a keystroke, as a set of bits.
 using TShiftState = unsigned;
-enum TShiftFlag : unsigned {
-  ssShift = 1u << 0,
-  ssAlt = 1u << 1,
-  ssCtrl = 1u << 2,
-  ssLeft = 1u << 3,
-  ssRight = 1u << 4,
-  ssMiddle = 1u << 5,
-  ssDouble = 1u << 6,
-};
+enum TShiftFlag : unsigned { ssShift = 1u << 0, ssAlt = 1u << 1, ssCtrl = 1u << 2 };
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 

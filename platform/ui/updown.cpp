@@ -52,11 +52,6 @@ class TArrowButton : public QToolButton {
 
 }  // namespace
 
-TUpDown::TUpDown(TComponent* AOwner) : TControl(AOwner) {
-  tabStopDefault_ = false;
-  SetTabStop(false);
-}
-
 void TUpDown::SetPosition(int value) { position_ = std::clamp(value, min_, max_); }
 
 void TUpDown::SetOrientation(TUDOrientation value) {

@@ -17,14 +17,10 @@ using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
 // error box is not repeated behind it. Never a tab stop: the arrows do not take the focus.
 class TUpDown : public TControl {
  public:
-  explicit TUpDown(TComponent* AOwner = nullptr);
+  explicit TUpDown(TComponent* AOwner = nullptr) : TControl(AOwner) {}
 
-  int Min() const { return min_; }
   int Max() const { return max_; }
   int Position() const { return position_; }
-  int Increment() const { return increment_; }
-  bool Wrap() const { return wrap_; }
-  TUDOrientation Orientation() const { return orientation_; }
   void SetMin(int value) { min_ = value; }
   void SetMax(int value) { max_ = value; }
   void SetPosition(int value);

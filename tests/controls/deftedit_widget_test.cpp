@@ -67,7 +67,7 @@ TEST(DeftEditDefaults, NewControlHasInitialValuesAndStillRecordsMode) {
   EXPECT_FALSE(edit.MultiLine());
   EXPECT_FALSE(edit.UpCaseFirst());
   EXPECT_FALSE(edit.WordWrap());
-  EXPECT_FALSE(edit.HandleAllocated());
+  EXPECT_EQ(edit.Native(), nullptr);
   EXPECT_EQ(sizeof(TMode), 1u);
 
   std::vector<std::string> names;
@@ -100,7 +100,7 @@ TEST(DeftEditDescription, StoresInDeclarationOrderAndLoadsWithoutBuildingWidgets
   auto* loaded = new TDeftEdit(&form);
   loaded->SetParent(&form);
   loaded->LoadProperties(source.StoredProperties());
-  EXPECT_FALSE(loaded->HandleAllocated());
+  EXPECT_EQ(loaded->Native(), nullptr);
   auto withoutTabOrder = [](TStoredProperties list) {
     std::erase_if(list, [](const TStoredProperty& p) { return p.Name == "TabOrder"; });
     return list;
@@ -268,7 +268,7 @@ TEST_F(DeftEditTest, RecreationKeepsTextCaretAndFocusWithoutLeaving) {
   Show();
   ASSERT_EQ(enters, 1);
   Type("hello");
-  edits[0]->SetSelStart(2);
+  LineOf(edits[0])->setCursorPosition(2);
   QWidget* before = edits[0]->Native();
 
   edits[0]->SetAlignment(taCenter);
@@ -294,7 +294,7 @@ TEST_F(DeftEditTest, UpCaseFirstCapitalisesWordStartsAsTyped) {
   EXPECT_EQ(edits[0]->Text(), QString("Ab Cd.Ef I \u011Fh"));
 
   // The caret is the start of the selection: typing over a selection from the start capitalises.
-  edits[0]->SelectAll();
+  LineOf(edits[0])->selectAll();
   Type("x");
   EXPECT_EQ(edits[0]->Text(), QString("X"));
 
@@ -343,7 +343,7 @@ TEST_F(DeftEditTest, CurrencyIsFormattedOnLeavingBeforeOnExit) {
     edits[0]->SetFocus();
     edits[0]->SetText("");
     Type("123456789");
-    edits[0]->SetSelStart(caret);
+    LineOf(edits[0])->setCursorPosition(caret);
     Press(Qt::Key_Tab);
     ASSERT_TRUE(edits[1]->Focused());
     EXPECT_EQ(seenByOnExit, QString("1.234.567,89")) << "caret " << caret;

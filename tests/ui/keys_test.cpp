@@ -1,4 +1,4 @@
-// The key tables as tables: which Qt keys have virtual keys and back, which characters a key
+// The key tables as tables: which Qt keys have virtual keys, which characters a key
 // event delivers, and which key a control character is typed with.
 #include <gtest/gtest.h>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Keys, TheKeysTheProgramActsOnHaveVirtualKeysBothWays) {
+TEST(Keys, TheKeysTheProgramActsOnHaveVirtualKeys) {
   const std::pair<Qt::Key, TKey> cases[] = {
       {Qt::Key_A, 'A'},
       {Qt::Key_X, 'X'},
@@ -21,18 +21,14 @@ TEST(Keys, TheKeysTheProgramActsOnHaveVirtualKeysBothWays) {
       {Qt::Key_Escape, VK_ESCAPE},
       {Qt::Key_Delete, VK_DELETE},
   };
-  for (const auto& [qt, vk] : cases) {
-    EXPECT_EQ(VirtualKeyOf(qt), vk) << qt;
-    EXPECT_EQ(QtKeyOf(vk), qt) << vk;
-  }
+  for (const auto& [qt, vk] : cases) EXPECT_EQ(VirtualKeyOf(qt), vk) << qt;
   // Shift+Tab arrives as Backtab and the keypad's Enter as Enter: the same keys to a handler.
   EXPECT_EQ(VirtualKeyOf(Qt::Key_Backtab), VK_TAB);
   EXPECT_EQ(VirtualKeyOf(Qt::Key_Enter), VK_RETURN);
-  // Keys nobody acts on have no key-down step, and unknown virtual keys no Qt key.
+  // Keys nobody acts on have no key-down step.
   for (Qt::Key other : {Qt::Key_Insert, Qt::Key_Left, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Space, Qt::Key_Comma}) {
     EXPECT_EQ(VirtualKeyOf(other), 0) << other;
   }
-  for (TKey other : {TKey(0), TKey(0x2D), TKey(0x70), TKey('a')}) EXPECT_EQ(QtKeyOf(other), Qt::Key_unknown) << other;
 }
 
 TEST(Keys, KeyEventsDeliverTheCharactersWindowsWould) {
