@@ -6,8 +6,6 @@
 #include "platform/ui/dispatch.h"
 #include "platform/ui/message_box.h"
 
-TApplication* Application = nullptr;
-
 namespace {
 
 // Shows an escaped error in the error box: its message for an exception, a fixed text otherwise.
@@ -27,13 +25,11 @@ TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QAppli
   // The title comes from the executable's name; Qt's display name stays unset, since Qt would
   // append it to every window caption.
   SetApplicationTitle(TitleFromExecutableName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
-  Application = this;
 }
 
 TApplication::~TApplication() {
   DestroyComponents();
   SetErrorHandler({});
-  if (Application == this) Application = nullptr;
 }
 
 void TApplication::Initialize() { SetErrorHandler(ShowEscapedError); }

@@ -34,5 +34,3 @@ class TApplication : public TComponent {
   std::unique_ptr<QApplication> qt_;
   TForm* mainForm_ = nullptr;
 };
-
-extern TApplication* Application;

@@ -27,7 +27,6 @@ class TForm : public TControl {
   explicit TForm(TComponent* AOwner = nullptr);
   ~TForm() override;
 
-  const QString& Caption() const { return caption_; }
   void SetCaption(const QString& value);
 
   // Builds the native widgets if need be, shows and activates the window, and puts the focus

@@ -146,9 +146,9 @@ QString ApplicationTitle() { return Title(); }
 
 void SetApplicationTitle(const QString& title) { Title() = title; }
 
-QString MessageBoxCopyText(const QString& caption, const QString& text, const QString& button) {
+QString MessageBoxCopyText(const QString& caption, const QString& text) {
   const QString rule = QString(27, u'-') + u'\n';
-  return rule + caption + u'\n' + rule + text + u'\n' + rule + button + QStringLiteral("   \n") + rule;
+  return rule + caption + u'\n' + rule + text + u'\n' + rule + QStringLiteral("OK   \n") + rule;
 }
 
 void ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }

@@ -13,7 +13,7 @@ QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
 // The text Ctrl+C copies from a box: its caption, text and button between lines of 27 "-".
-QString MessageBoxCopyText(const QString& caption, const QString& text, const QString& button = QStringLiteral("OK"));
+QString MessageBoxCopyText(const QString& caption, const QString& text);
 
 // A modal box with the text and one "OK" that is default and escape, centred on the screen;
 // returns once it has been dismissed.

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kArrowProperty = "trovikArrow";
-
 // An arrow that stops repeating when a modal box opens (the error box of a failed step, say). The
 // box takes the mouse, so the release would never reach the arrow, and its repeat would go on
 // stepping, and failing, behind the box; so the arrow lets go as soon as its window is blocked.
@@ -60,11 +58,8 @@ void TUpDown::SetOrientation(TUDOrientation value) {
 }
 
 QWidget* TUpDown::ArrowButton(TUDBtnType button) const {
-  if (!Native()) return nullptr;
-  for (QToolButton* arrow : Native()->findChildren<QToolButton*>()) {
-    if (arrow->property(kArrowProperty).toInt() == static_cast<int>(button)) return arrow;
-  }
-  return nullptr;
+  // The frame holds the two arrows in the order they are made: btPrev, then btNext.
+  return Native() ? Native()->findChildren<QToolButton*>().value(button == btNext ? 1 : 0) : nullptr;
 }
 
 void TUpDown::Step(TUDBtnType button) {
@@ -86,7 +81,6 @@ QWidget* TUpDown::CreateNative(QWidget* parent) {
   layout->setSpacing(0);
   for (TUDBtnType button : {btPrev, btNext}) {
     auto* arrow = new TArrowButton(frame);
-    arrow->setProperty(kArrowProperty, static_cast<int>(button));
     const bool next = button == btNext;
     arrow->setArrowType(orientation_ == udHorizontal ? (next ? Qt::RightArrow : Qt::LeftArrow)
                                                      : (next ? Qt::UpArrow : Qt::DownArrow));
