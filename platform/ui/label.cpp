@@ -32,7 +32,6 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 }
 
 void TLabel::AdjustSize() {
-  if (!Native()) return;
   const QFontMetrics metrics(Native()->font());
   const int width = metrics.horizontalAdvance(caption_);
   const int height = metrics.height();
@@ -51,7 +50,6 @@ void TLabel::CreateHandle() {
 QWidget* TLabel::CreateNative(QWidget* parent) {
   auto* label = new QLabel(caption_, parent);
   label->setTextFormat(Qt::PlainText);
-  label->setFocusPolicy(Qt::NoFocus);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setFont(Unshaped(QFont()));
   return label;

@@ -5,15 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
-
 bool TOpenDialog::Execute() {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setObjectName(QStringLiteral("OpenDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setSizeGripEnabled(true);
   dialog.setWindowModality(Qt::ApplicationModal);
   if (!fileName_.isEmpty()) {

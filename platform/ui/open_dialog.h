@@ -5,12 +5,12 @@
 
 #include "platform/ui/component.h"
 
-// Default settings: no filter, no default extension, no initial folder, the system's title, no
-// read-only box, resizable; a name that does not exist may be typed. Each run starts from the
+// Qt's dialog as it comes: no filter, no default extension, no initial folder, the system's title,
+// no read-only box; a name that does not exist may be typed. Resizable. Each run starts from the
 // file chosen last time (none the first time).
 class TOpenDialog : public TComponent {
  public:
-  explicit TOpenDialog(TComponent* AOwner = nullptr);
+  explicit TOpenDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
 
   // Runs the dialog; true when the user confirmed a file, whose full name is then FileName.
   bool Execute();

@@ -74,7 +74,6 @@ void TUpDown::Step(TUDBtnType button) {
 
 QWidget* TUpDown::CreateNative(QWidget* parent) {
   auto* frame = new QWidget(parent);
-  frame->setFocusPolicy(Qt::NoFocus);
   auto* layout = orientation_ == udHorizontal ? new QBoxLayout(QBoxLayout::LeftToRight, frame)
                                               : new QBoxLayout(QBoxLayout::BottomToTop, frame);
   layout->setContentsMargins(0, 0, 0, 0);
