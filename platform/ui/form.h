@@ -12,7 +12,7 @@ class QCloseEvent;
 enum TCloseAction : std::uint8_t { caNone, caHide };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
-// A form's native widget is a plain top-level QWidget; its controls sit at their Left/Top with
+// A form's native widget is a top-level QWidget; its controls sit at their Left/Top with
 // their Width/Height. Nothing is built until Show. The tab order is kept here, so that it holds
 // before the widgets exist and when they are built again; Qt's focus chain is set from it, and
 // Tab is Qt's own walk along that chain. The active control is the one that last got the focus
