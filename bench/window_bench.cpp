@@ -97,6 +97,15 @@ std::unique_ptr<QWidget> BareWindow(bool withLabel) {
   return window;
 }
 
+// Shows a bare window and activates it, as a program shows its main window, and waits for its
+// first paint; false when it never came.
+bool ShowPainted(QWidget* window) {
+  FirstPaint paint(window);
+  window->show();
+  window->activateWindow();
+  return paint.Wait();
+}
+
 // A shown main window whose fields name the bench's image and destination, as a user would leave them.
 std::unique_ptr<TForm1> ShownForm() {
   auto form = std::make_unique<TForm1>();
@@ -227,10 +236,7 @@ BENCHMARK(BM_StartUpWindowShown)->Unit(benchmark::kMicrosecond)->UseRealTime()->
 void StartUpBare(benchmark::State& state, bool withLabel) {
   for (auto _ : state) {
     auto window = BareWindow(withLabel);
-    FirstPaint paint(window.get());
-    window->show();
-    window->activateWindow();
-    if (!paint.Wait()) state.SkipWithError("the window was never painted");
+    if (!ShowPainted(window.get())) state.SkipWithError("the window was never painted");
     state.PauseTiming();
     window.reset();
     QApplication::processEvents();
@@ -249,10 +255,7 @@ void BM_PlainQtMessageBox(benchmark::State& state) {
   auto window = BareWindow(true);
   auto* button = new QPushButton(QStringLiteral("START"), window.get());
   button->move(16, 48);
-  FirstPaint paint(window.get());
-  window->show();
-  window->activateWindow();
-  if (!paint.Wait()) state.SkipWithError("the window was never painted");
+  if (!ShowPainted(window.get())) state.SkipWithError("the window was never painted");
   button->setFocus();
   BoxCloser closer;
   const QString text = QString::fromUtf8(ConvertedMessage) + QString::fromStdString(Files().typedDest);
@@ -295,10 +298,7 @@ void BM_PlainQtLogStep(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) log->appendPlainText(row);
   });
   for (int i = 0; i < 300; ++i) log->appendPlainText(row);
-  FirstPaint paint(window.get());
-  window->show();
-  window->activateWindow();
-  if (!paint.Wait()) state.SkipWithError("the window was never painted");
+  if (!ShowPainted(window.get())) state.SkipWithError("the window was never painted");
   for (auto _ : state) Click(arrow);
 }
 BENCHMARK(BM_PlainQtLogStep)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -332,10 +332,7 @@ int RunChild(const std::string& kind, char* program) {
   }
   QApplication application(argc, argv);
   auto window = BareWindow(kind == "label");
-  FirstPaint paint(window.get());
-  window->show();
-  window->activateWindow();
-  return report(paint.Wait());
+  return report(ShowPainted(window.get()));
 }
 
 struct ChildCosts {

@@ -10,17 +10,18 @@ platform::TRecordFile DestFile;
 TSector SectorBuffer;
 
 namespace {
-TConversionReport* installedReport = nullptr;
-}
 
-namespace {
+TConversionReport* installedReport = nullptr;
 
 // Texts of fixed words and small numbers, built in one buffer: they are made for every block, so a
 // run would otherwise spend more on building them than on some of its reads.
 class TTextBuilder {
  public:
   TTextBuilder& operator<<(std::string_view words) {
-    for (const char c : words) text_[length_++] = c;
+    // The texts made here fit; a longer one would be cut rather than run past the buffer.
+    const std::size_t count = std::min(words.size(), sizeof text_ - length_);
+    std::copy_n(words.data(), count, text_ + length_);
+    length_ += count;
     return *this;
   }
   TTextBuilder& operator<<(std::int32_t number) {
