@@ -34,12 +34,11 @@ std::unique_ptr<ReplaceSteps> SystemReplaceSteps();
 // An image held against other runs of trovik-cli from before it is read until it is replaced.
 // On POSIX an exclusive flock on the image file itself; since a change replaces that file by
 // rename, the name is checked, once the lock is had, to still lead to the file locked (otherwise
-// another run has just replaced it, and the new file is locked in turn). Runs that change the same
-// image therefore take turns, each seeing the changes before it. On Windows a byte range far past
-// the end of any image is locked (so that reading is not hindered), and the lock is let go just
-// before the rename, which Windows refuses over an open file. Programs that take no lock, and file
-// systems without locks, are met by a last check before the rename: the name must still lead to
-// the file that was read, holding the bytes that were read.
+// another run has just replaced it, and the new file is locked in turn). On Windows, which renames
+// over no open file, a named mutex that stands for the image's path. Runs that change the same
+// image therefore take turns, each seeing the changes before it. Programs that take no lock, and
+// file systems without locks, are met by a last check before the rename: the name must still lead
+// to the file that was read, holding the bytes that were read.
 class HeldImage {
  public:
   virtual ~HeldImage() = default;

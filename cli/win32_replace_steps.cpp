@@ -1,6 +1,6 @@
 // Windows steps of replacing an image: a TemporaryFile written and flushed, then MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; names are UTF-8 turned wide. The image is
-// held by LockFileEx on a byte range far past its end, so that reading it is not hindered.
+// held by a named mutex that stands for it.
 #include <windows.h>
 
 #include <algorithm>
@@ -47,22 +47,43 @@ class Win32ReplaceSteps : public ReplaceSteps {
   TemporaryFile temporary_;
 };
 
-// The locked byte: far past the end of any image, where a lock hinders no read or write.
-OVERLAPPED LockedRange() {
-  OVERLAPPED at{};
-  at.OffsetHigh = 0x7FFFFFFF;
-  return at;
+// The name of the mutex that stands for the image: after the file's final path (links and
+// junctions followed, letter case folded), so that every name of one image leads to one mutex.
+std::wstring MutexName(const std::wstring& path, HANDLE file) {
+  std::wstring final(32768, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (length == 0 || length >= final.size()) {
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(final.size()), final.data(), nullptr);
+    if (length == 0 || length >= final.size()) {
+      final = path;
+      length = static_cast<DWORD>(path.size());
+    }
+  }
+  final.resize(length);
+  CharUpperBuffW(final.data(), length);
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
+  for (const wchar_t unit : final) hash = (hash ^ static_cast<std::uint16_t>(unit)) * 1099511628211ull;
+  wchar_t hex[17];
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = L"0123456789abcdef"[hash & 15];
+  hex[16] = L'\0';
+  return std::wstring(L"trovik-image-") + hex;
 }
 
 class Win32HeldImage : public HeldImage {
  public:
-  Win32HeldImage(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, bool unlocked)
-      : file_(file), info_(info), unlocked_(unlocked) {}
-  ~Win32HeldImage() override { BeforeRename(); }
+  Win32HeldImage(HANDLE mutex, HANDLE file, const BY_HANDLE_FILE_INFORMATION& info)
+      : mutex_(mutex), file_(file), info_(info) {}
+  ~Win32HeldImage() override {
+    BeforeRename();
+    if (mutex_ != nullptr) {
+      ReleaseMutex(mutex_);
+      CloseHandle(mutex_);
+    }
+  }
 
   unsigned Links() const override { return info_.nNumberOfLinks; }
   std::string OwnershipLost() const override { return ""; }
-  bool Unlocked() const override { return unlocked_; }
+  bool Unlocked() const override { return mutex_ == nullptr; }
 
   bool Unchanged(const std::string& path, volume::ByteSpan bytes) override {
     const std::optional<FileIdentity> named = Identify(path);
@@ -83,8 +104,7 @@ class Win32HeldImage : public HeldImage {
     return std::equal(read.begin(), read.end(), bytes.begin());
   }
 
-  // Windows does not rename over an open file: the lock goes just before the rename, and a run
-  // that takes it in that moment is stopped by its own last check.
+  // Windows does not rename over an open file: the image's handle goes (the mutex stays).
   void BeforeRename() override {
     if (file_ == INVALID_HANDLE_VALUE) return;
     CloseHandle(file_);
@@ -96,45 +116,56 @@ class Win32HeldImage : public HeldImage {
     return FileIdentity{info_.dwVolumeSerialNumber,
                         (static_cast<std::uint64_t>(info_.nFileIndexHigh) << 32) | info_.nFileIndexLow};
   }
+  HANDLE mutex_;
   HANDLE file_;
   BY_HANDLE_FILE_INFORMATION info_;
-  bool unlocked_;
 };
 
 }  // namespace
 
 std::unique_ptr<ReplaceSteps> SystemReplaceSteps() { return std::make_unique<Win32ReplaceSteps>(); }
 
-// A file system without byte-range locks (LockFileEx failing) leaves the image unlocked, and the
-// change goes on guarded by the last check only.
+// Windows refuses to rename over a file that any program holds open, so a run waiting for the image
+// must not hold it open: the lock is a named mutex that stands for the image (Global, for every
+// session of the machine, or else Local, for this one), held until the run ends, through the
+// rename. Runs on other machines sharing the image over the network do not see the mutex, and a
+// mutex that cannot be made leaves the image unlocked; the last check guards it then. A run that
+// ends without letting go leaves the mutex abandoned, which the next run takes.
 HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const HANDLE file =
-        CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      const DWORD code = GetLastError();
-      error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? "No such file or directory"
-                                                                           : "Windows error " + std::to_string(code);
-      return HoldOutcome::Failed;
-    }
-    OVERLAPPED at = LockedRange();
-    const bool unlocked = !LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) {
-      Failed(error);
-      CloseHandle(file);
-      return HoldOutcome::Failed;
-    }
-    const FileIdentity locked{info.dwVolumeSerialNumber,
-                              (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    if (Identify(path) == locked) {
-      held = std::make_unique<Win32HeldImage>(file, info, unlocked);
-      return HoldOutcome::Held;
-    }
-    CloseHandle(file);
+  const std::wstring wide = Wide(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? "No such file or directory"
+                                                                         : "Windows error " + std::to_string(code);
+    return HoldOutcome::Failed;
   }
-  return HoldOutcome::Changing;
+  const std::wstring name = MutexName(wide, file);
+  CloseHandle(file);  // not held open while waiting
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+  if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  if (mutex != nullptr) {
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      CloseHandle(mutex);
+      mutex = nullptr;
+    }
+  }
+  file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info)) {
+    Failed(error);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (mutex != nullptr) {
+      ReleaseMutex(mutex);
+      CloseHandle(mutex);
+    }
+    return HoldOutcome::Failed;
+  }
+  held = std::make_unique<Win32HeldImage>(mutex, file, info);
+  return HoldOutcome::Held;
 }
 
 bool IsReadOnly(const std::string& path) {
