@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "cli/edit_commands.h"
+#include "cli/temporary_file.h"
 #include "tests/cli/cli_run.h"
 #include "volume/directory.h"
 
@@ -256,6 +257,18 @@ TEST(Interruption, ASignalMidWriteLeavesNoTemporaryFile) {
     const Ended ended = child.Wait();
     EXPECT_EQ(ended.signal, signal) << ended.code << " " << ended.err;
     EXPECT_EQ(fixtures::ReadFile(image), clitest::SampleVolume()) << signal;
+    EXPECT_EQ(TemporaryFiles(folder.Path()), 0) << signal;
+
+    // The temporary file that convert, get and new write through, half written.
+    Child writer([&](std::string&) {
+      for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+      host::TemporaryFile temporary;
+      std::string error;
+      if (!temporary.Create(folder.Path().string(), 0666, error) || !temporary.Write(Bytes(50000, 1), error)) return 1;
+      ::raise(signal);
+      return 2;
+    });
+    EXPECT_EQ(writer.Wait().signal, signal);
     EXPECT_EQ(TemporaryFiles(folder.Path()), 0) << signal;
   }
 }
