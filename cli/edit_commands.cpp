@@ -1,12 +1,13 @@
-// new, put, rm, rename, crunch: each loads the image, refuses a read-only image or one whose
-// directory already has problems, changes a copy of the volume, verifies it, and only then
-// replaces the image, in the order it was in.
+// new, put, rm, rename, crunch: each holds the image against other runs, loads it, refuses a
+// read-only image or one whose directory already has problems, changes a copy of the volume,
+// verifies it, and only then replaces the image, in the order it was in, and says what it did.
 #include "cli/edit_commands.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "cli/command_support.h"
 #include "cli/output_text.h"
@@ -45,24 +46,27 @@ const char* const PutHelp =
     "  --name NAME     the name on the volume (one FILE only)\n"
     "  --date DATE     1940-01-01 to 2039-12-31\n"
     "  --best-fit      the largest gap instead of the first that fits\n"
-    "  --force         replace files of the same name; change an image that fails the check\n";
+    "  --force         replace files of the same name; change an image that fails the check,\n"
+    "                  has other hard links, or whose owner or group you cannot keep\n";
 
 const char* const RmHelp =
     "Usage: trovik-cli rm IMAGE NAME|GLOB... [--force]\n"
     "Removes files from the volume (* and ? match ignoring letter case). Their blocks become free\n"
-    "space. --force changes an image that fails the check.\n";
+    "space. --force changes an image that fails the check, has other hard links, or whose owner\n"
+    "or group you cannot keep.\n";
 
 const char* const RenameHelp =
     "Usage: trovik-cli rename IMAGE OLD NEW [--force]\n"
     "Renames one file (OLD may be a pattern that matches exactly one). NEW is upper-cased and\n"
     "checked as put checks names; an existing NEW is refused. --force changes an image that fails\n"
-    "the check.\n";
+    "the check, has other hard links, or whose owner or group you cannot keep.\n";
 
 const char* const CrunchHelp =
     "Usage: trovik-cli crunch IMAGE [--force]\n"
     "Moves the files down, in their order, to close the gaps between them, like the Filer's\n"
     "Krunch: all the free space ends up after the last file. --force changes an image that fails\n"
-    "the check (but never one whose files overlap).\n";
+    "the check (but never one whose files overlap), has other hard links, or whose owner or group\n"
+    "you cannot keep.\n";
 
 const OptionRule ForceOption{"force", 0, false};
 
@@ -106,6 +110,20 @@ using Edit =
 
 int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps,
                 const Edit& edit) {
+  // Held from before the image is read until it is replaced, so that a change made meanwhile by
+  // another run is never overwritten: that run waits, then reads this change.
+  std::unique_ptr<host::HeldImage> held;
+  std::string error;
+  switch (host::HoldImage(path, held, error)) {
+    case host::HoldOutcome::Held: break;
+    case host::HoldOutcome::Changing:
+      return reporter.Fail(Refused, path, "the image changed while waiting for it, again and again; nothing changed");
+    case host::HoldOutcome::Failed: return reporter.Fail(UsageOrIoError, path, error);
+  }
+  if (held->Unlocked()) {
+    reporter.Fail(Done, path,
+                  "warning: the file system cannot lock the image; it is checked just before it is replaced");
+  }
   LoadedImage image;
   if (const int code = LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry); code != Done)
     return code;
@@ -118,18 +136,42 @@ int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::os
     }
     return reporter.Fail(Refused, path, "the volume fails the check; nothing changed (--force changes it anyway)");
   }
+  // The image is replaced by a new file: other names of the old one would keep the old volume.
+  if (const unsigned links = held->Links(); links > 1 && !force) {
+    return reporter.Fail(Refused, path,
+                         "the image has " + std::to_string(links) +
+                             " hard links, which would keep the old volume; nothing changed (--force changes this "
+                             "name only)");
+  }
+  const std::string lost = held->OwnershipLost();
+  if (!lost.empty() && !force) {
+    return reporter.Fail(Refused, path,
+                         "the new image could not keep its " + lost +
+                             "; nothing changed (--force changes it anyway, and it becomes yours)");
+  }
   volume::Bytes changed = image.volume;
   volume::StoredFiles expected = volume::ReadStoredFiles(image.volume);
-  const int worst = edit(changed, expected, reporter, out);
-  if (changed == image.volume) return worst;
+  // What the edit says it did is told once it is on disk.
+  std::ostringstream done;
+  const int worst = edit(changed, expected, reporter, done);
+  if (changed == image.volume) {
+    out << done.str();
+    return worst;
+  }
   if (const std::vector<std::string> wrong = volume::VerifyChange(image.volume, changed, expected); !wrong.empty()) {
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
-  std::string error;
-  if (!host::ReplaceFile(path, ImageBytes(image, changed), steps, error)) {
-    return reporter.Fail(UsageOrIoError, path, "cannot write the image: " + error + "; it is unchanged");
+  switch (host::ReplaceFile(path, ImageBytes(image, changed), steps, error, held.get(), image.file)) {
+    case host::ReplaceOutcome::Replaced: break;
+    case host::ReplaceOutcome::Changed:
+      return reporter.Fail(Refused, path,
+                           "the image changed while this change was made; nothing written (run it again)");
+    case host::ReplaceOutcome::Failed:
+      return reporter.Fail(UsageOrIoError, path, "cannot write the image: " + error + "; it is unchanged");
   }
+  out << done.str();
+  if (!lost.empty()) reporter.Fail(Done, path, "warning: the image did not keep its " + lost + "; it is now yours");
   return worst;
 }
 

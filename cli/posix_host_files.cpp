@@ -1,13 +1,13 @@
-// POSIX backend of the host file access: open/read/write/fsync/link/rename and utimensat.
+// POSIX backend of the host file access: open/read, link/rename of a TemporaryFile, utimensat.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "cli/host_files.h"
+#include "cli/temporary_file.h"
 
 namespace host {
 
@@ -71,62 +71,29 @@ bool IsFolder(const std::string& path) {
 }
 
 WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bool replace, std::string& error) {
-  static std::atomic<unsigned> counter{0};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary =
-        JoinPath(FolderOf(path), ".trovik-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = Reason(errno);
+  TemporaryFile temporary;  // removed on every way out but the rename
+  if (!temporary.Create(FolderOf(path), 0666, error) || !temporary.Write(bytes, error) || !temporary.Flush(error)) {
     return WriteOutcome::Failed;
   }
-  auto fail = [&](int code) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    error = Reason(code);
-    return WriteOutcome::Failed;
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
-    done += static_cast<std::size_t>(put);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int code = errno;
-    ::unlink(temporary.c_str());
-    error = Reason(code);
-    return WriteOutcome::Failed;
-  }
+  const char* const from = temporary.Path().c_str();
   if (replace) {
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-      const int code = errno;
-      ::unlink(temporary.c_str());
-      error = Reason(code);
+    if (::rename(from, path.c_str()) != 0) {
+      error = Reason(errno);
       return WriteOutcome::Failed;
     }
+    temporary.Renamed();
   } else {
     // A hard link never replaces an existing name, so no other writer is overrun between the
     // check and the rename; file systems without hard links fall back to the check.
-    if (::link(temporary.c_str(), path.c_str()) == 0) {
-      ::unlink(temporary.c_str());
-    } else if (errno == EEXIST) {
-      ::unlink(temporary.c_str());
+    if (::link(from, path.c_str()) == 0) {
+      // Removed as the temporary file goes.
+    } else if (errno == EEXIST || NameTaken(path)) {
       return WriteOutcome::Exists;
-    } else if (NameTaken(path)) {
-      ::unlink(temporary.c_str());
-      return WriteOutcome::Exists;
-    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-      const int code = errno;
-      ::unlink(temporary.c_str());
-      error = Reason(code);
+    } else if (::rename(from, path.c_str()) != 0) {
+      error = Reason(errno);
       return WriteOutcome::Failed;
+    } else {
+      temporary.Renamed();
     }
   }
   // The folder is not synced: a crash may then lose the rename, but the name never holds a part

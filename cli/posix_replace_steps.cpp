@@ -1,25 +1,31 @@
-// POSIX steps of replacing an image: open(O_EXCL) with the image's mode, write, fsync, rename,
-// and an fsync of the folder so that the rename itself survives a crash.
+// POSIX steps of replacing an image: a temporary file given the image's owner, group and mode,
+// written, fsync'ed, renamed over the image, and an fsync of the folder so that the rename itself
+// survives a crash; the image is held by an flock on it meanwhile.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "cli/host_files.h"
 #include "cli/replace_steps.h"
+#include "cli/temporary_file.h"
 
 namespace host {
 
 namespace {
 
+std::string Reason() { return std::strerror(errno); }
+
 class PosixReplaceSteps : public ReplaceSteps {
  public:
-  ~PosixReplaceSteps() override { CloseQuietly(); }
-
   std::string Resolve(const std::string& path) override {
     char* real = ::realpath(path.c_str(), nullptr);
     if (real == nullptr) return path;
@@ -30,45 +36,34 @@ class PosixReplaceSteps : public ReplaceSteps {
 
   bool Create(const std::string& folder, const std::string& model, std::string& temporary,
               std::string& error) override {
-    static std::atomic<unsigned> counter{0};
     struct stat info {};
-    const mode_t mode = ::stat(model.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0666;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = JoinPath(folder, ".trovik-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
-      fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd_ >= 0 || errno != EEXIST) break;
-    }
-    if (fd_ < 0) return Failed(error);
+    const bool known = ::stat(model.c_str(), &info) == 0;
+    if (!temporary_.Create(folder, 0600, error)) return false;
+    temporary = temporary_.Path();
+    const int fd = static_cast<int>(temporary_.Native());
+    // The owner and group first (a change of owner clears the set-user-ID bits), as far as the
+    // system lets this user: root keeps both; the owner of the image keeps its group when a member
+    // of it. What cannot be kept was told (or refused) before, from HeldImage::OwnershipLost.
+    if (known && ::fchown(fd, info.st_uid, info.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     // The umask does not reach fchmod: the new image keeps the old one's permissions exactly.
-    if (::fchmod(fd_, mode) != 0) return Failed(error);
-    return true;
-  }
-
-  bool Write(volume::ByteSpan bytes, std::string& error) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return Failed(error);
-      if (put == 0) {
-        error = std::strerror(ENOSPC);
-        return false;
-      }
-      done += static_cast<std::size_t>(put);
+    if (::fchmod(fd, known ? (info.st_mode & 07777) : 0666) != 0) {
+      error = Reason();
+      temporary_.Remove();
+      return false;
     }
     return true;
   }
 
-  bool Flush(std::string& error) override {
-    if (::fsync(fd_) != 0) return Failed(error);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return Failed(error);
-    return true;
-  }
+  bool Write(volume::ByteSpan bytes, std::string& error) override { return temporary_.Write(bytes, error); }
+
+  bool Flush(std::string& error) override { return temporary_.Flush(error); }
 
   bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return Failed(error);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+      error = Reason();
+      return false;
+    }
+    temporary_.Renamed();
     const std::string folder = FolderOf(path);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -78,26 +73,103 @@ class PosixReplaceSteps : public ReplaceSteps {
     return true;
   }
 
-  void Discard(const std::string& temporary) override {
-    CloseQuietly();
-    ::unlink(temporary.c_str());
-  }
+  void Discard(const std::string&) override { temporary_.Remove(); }
 
  private:
-  bool Failed(std::string& error) {
-    error = std::strerror(errno);
-    return false;
+  TemporaryFile temporary_;
+};
+
+std::string UserName(uid_t uid) {
+  const struct passwd* user = ::getpwuid(uid);
+  return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  const struct group* group = ::getgrgid(gid);
+  return group != nullptr ? group->gr_name : std::to_string(gid);
+}
+
+class PosixHeldImage : public HeldImage {
+ public:
+  PosixHeldImage(int fd, const struct stat& info, bool unlocked) : fd_(fd), info_(info), unlocked_(unlocked) {}
+  ~PosixHeldImage() override { ::close(fd_); }  // lets the lock go
+
+  unsigned Links() const override { return static_cast<unsigned>(info_.st_nlink); }
+
+  std::string OwnershipLost() const override {
+    if (::geteuid() == 0) return "";
+    std::string lost;
+    if (info_.st_uid != ::geteuid()) lost = "owner " + UserName(info_.st_uid);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+    groups.resize(static_cast<std::size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
+    if (info_.st_gid != ::getegid() && std::find(groups.begin(), groups.end(), info_.st_gid) == groups.end()) {
+      lost += (lost.empty() ? "" : " and ") + std::string("group ") + GroupName(info_.st_gid);
+    }
+    return lost;
   }
-  void CloseQuietly() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+
+  bool Unlocked() const override { return unlocked_; }
+
+  bool Unchanged(const std::string& path, volume::ByteSpan bytes) override {
+    struct stat named {
+    }, now{};
+    if (::stat(path.c_str(), &named) != 0 || named.st_dev != info_.st_dev || named.st_ino != info_.st_ino) return false;
+    if (::fstat(fd_, &now) != 0 || static_cast<std::uint64_t>(now.st_size) != bytes.size()) return false;
+    volume::Bytes read(bytes.size());
+    std::size_t done = 0;
+    while (done < read.size()) {
+      const ssize_t got = ::pread(fd_, read.data() + done, read.size() - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<std::size_t>(got);
+    }
+    return std::equal(read.begin(), read.end(), bytes.begin());
   }
-  int fd_ = -1;
+
+  void BeforeRename() override {}
+
+ private:
+  int fd_;
+  struct stat info_;
+  bool unlocked_;
 };
 
 }  // namespace
 
 std::unique_ptr<ReplaceSteps> SystemReplaceSteps() { return std::make_unique<PosixReplaceSteps>(); }
+
+// The lock is advisory: it holds off other runs of trovik-cli, not other programs. A file system
+// that has no locks (flock failing with ENOLCK, as NFS without its lock service, or EOPNOTSUPP)
+// leaves the image unlocked, and the change goes on guarded by the last check only.
+HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error) {
+  const std::string target = PosixReplaceSteps().Resolve(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = Reason();
+      return HoldOutcome::Failed;
+    }
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    const bool unlocked = locked != 0;
+    struct stat info {
+    }, named{};
+    if (::fstat(fd, &info) != 0) {
+      error = Reason();
+      ::close(fd);
+      return HoldOutcome::Failed;
+    }
+    // The run that held the lock before may have replaced the file meanwhile: the name then leads
+    // to its new file, which is locked in turn.
+    if (::stat(target.c_str(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino) {
+      held = std::make_unique<PosixHeldImage>(fd, info, unlocked);
+      return HoldOutcome::Held;
+    }
+    ::close(fd);
+  }
+  return HoldOutcome::Changing;
+}
 
 bool IsReadOnly(const std::string& path) {
   struct stat info {};

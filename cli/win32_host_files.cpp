@@ -1,10 +1,9 @@
-// Windows backend of the host file access: UTF-8 names turned into wide names for CreateFileW,
-// FlushFileBuffers and MoveFileExW, so that every name reaches the file system intact.
+// Windows backend of the host file access: UTF-8 names turned into wide names for CreateFileW and
+// MoveFileExW (of a TemporaryFile), so that every name reaches the file system intact.
 #include <windows.h>
 
-#include <atomic>
-
 #include "cli/host_files.h"
+#include "cli/temporary_file.h"
 #include "cli/win32_wide.h"
 
 namespace host {
@@ -97,46 +96,19 @@ bool IsFolder(const std::string& path) {
 }
 
 WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bool replace, std::string& error) {
-  static std::atomic<unsigned> counter{0};
-  std::wstring temporary;
-  HANDLE created = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = Wide(JoinPath(
-        FolderOf(path), ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp"));
-    created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  if (created == INVALID_HANDLE_VALUE) {
-    error = Reason(GetLastError());
+  TemporaryFile temporary;  // removed on every way out but the move
+  if (!temporary.Create(FolderOf(path), 0, error) || !temporary.Write(bytes, error) || !temporary.Flush(error)) {
     return WriteOutcome::Failed;
   }
-  Handle file(created);
-  auto fail = [&](DWORD code) {
-    file.Close();
-    DeleteFileW(temporary.c_str());
-    error = Reason(code);
-    return WriteOutcome::Failed;
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD put = 0;
-    if (!WriteFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr)) {
-      return fail(GetLastError());
-    }
-    if (put == 0) return fail(ERROR_DISK_FULL);
-    done += put;
-  }
-  if (!FlushFileBuffers(file.Get())) return fail(GetLastError());
-  if (!file.Close()) return fail(GetLastError());
   // Without MOVEFILE_REPLACE_EXISTING the move never overruns an existing name.
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!MoveFileExW(temporary.c_str(), Wide(path).c_str(), flags)) {
+  if (!MoveFileExW(Wide(temporary.Path()).c_str(), Wide(path).c_str(), flags)) {
     const DWORD code = GetLastError();
-    DeleteFileW(temporary.c_str());
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return WriteOutcome::Exists;
     error = Reason(code);
     return WriteOutcome::Failed;
   }
+  temporary.Renamed();
   return WriteOutcome::Written;
 }
 

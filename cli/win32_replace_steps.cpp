@@ -1,11 +1,13 @@
-// Windows steps of replacing an image: CreateFileW(CREATE_NEW), WriteFile, FlushFileBuffers, and
-// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; names are UTF-8 turned wide.
+// Windows steps of replacing an image: a TemporaryFile written and flushed, then MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; names are UTF-8 turned wide. The image is
+// held by a named mutex that stands for it.
 #include <windows.h>
 
-#include <atomic>
+#include <algorithm>
 
 #include "cli/host_files.h"
 #include "cli/replace_steps.h"
+#include "cli/temporary_file.h"
 #include "cli/win32_wide.h"
 
 namespace host {
@@ -19,67 +21,152 @@ bool Failed(std::string& error) {
 
 class Win32ReplaceSteps : public ReplaceSteps {
  public:
-  ~Win32ReplaceSteps() override { CloseQuietly(); }
-
   std::string Resolve(const std::string& path) override { return path; }
 
+  // The new file takes the folder's default permissions, as a file saved by any program does.
   bool Create(const std::string& folder, const std::string&, std::string& temporary, std::string& error) override {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100 && file_ == INVALID_HANDLE_VALUE; ++attempt) {
-      temporary = JoinPath(
-          folder, ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp");
-      file_ =
-          CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file_ == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    return file_ != INVALID_HANDLE_VALUE || Failed(error);
-  }
-
-  bool Write(volume::ByteSpan bytes, std::string& error) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      DWORD put = 0;
-      if (!WriteFile(file_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr)) {
-        return Failed(error);
-      }
-      if (put == 0) {
-        error = "No space left on device";
-        return false;
-      }
-      done += put;
-    }
+    if (!temporary_.Create(folder, 0, error)) return false;
+    temporary = temporary_.Path();
     return true;
   }
 
-  bool Flush(std::string& error) override {
-    if (!FlushFileBuffers(file_)) return Failed(error);
-    const HANDLE file = file_;
-    file_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(file) != 0 || Failed(error);
-  }
+  bool Write(volume::ByteSpan bytes, std::string& error) override { return temporary_.Write(bytes, error); }
+
+  bool Flush(std::string& error) override { return temporary_.Flush(error); }
 
   bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    return MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
-           Failed(error);
+    if (!MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return Failed(error);
+    temporary_.Renamed();
+    return true;
   }
 
-  void Discard(const std::string& temporary) override {
-    CloseQuietly();
-    DeleteFileW(Wide(temporary).c_str());
+  void Discard(const std::string&) override { temporary_.Remove(); }
+
+ private:
+  TemporaryFile temporary_;
+};
+
+// The name of the mutex that stands for the image: after the file's final path (links and
+// junctions followed, letter case folded), so that every name of one image leads to one mutex.
+std::wstring MutexName(const std::wstring& path, HANDLE file) {
+  std::wstring final(32768, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (length == 0 || length >= final.size()) {
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(final.size()), final.data(), nullptr);
+    if (length == 0 || length >= final.size()) {
+      final = path;
+      length = static_cast<DWORD>(path.size());
+    }
+  }
+  final.resize(length);
+  CharUpperBuffW(final.data(), length);
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
+  for (const wchar_t unit : final) hash = (hash ^ static_cast<std::uint16_t>(unit)) * 1099511628211ull;
+  wchar_t hex[17];
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = L"0123456789abcdef"[hash & 15];
+  hex[16] = L'\0';
+  return std::wstring(L"trovik-image-") + hex;
+}
+
+class Win32HeldImage : public HeldImage {
+ public:
+  Win32HeldImage(HANDLE mutex, HANDLE file, const BY_HANDLE_FILE_INFORMATION& info)
+      : mutex_(mutex), file_(file), info_(info) {}
+  ~Win32HeldImage() override {
+    BeforeRename();
+    if (mutex_ != nullptr) {
+      ReleaseMutex(mutex_);
+      CloseHandle(mutex_);
+    }
+  }
+
+  unsigned Links() const override { return info_.nNumberOfLinks; }
+  std::string OwnershipLost() const override { return ""; }
+  bool Unlocked() const override { return mutex_ == nullptr; }
+
+  bool Unchanged(const std::string& path, volume::ByteSpan bytes) override {
+    const std::optional<FileIdentity> named = Identify(path);
+    if (!named || *named != Identity() || file_ == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file_, &size) || static_cast<std::uint64_t>(size.QuadPart) != bytes.size()) return false;
+    volume::Bytes read(bytes.size());
+    std::size_t done = 0;
+    while (done < read.size()) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(done);
+      at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+      DWORD got = 0;
+      if (!ReadFile(file_, read.data() + done, static_cast<DWORD>(read.size() - done), &got, &at) || got == 0)
+        return false;
+      done += got;
+    }
+    return std::equal(read.begin(), read.end(), bytes.begin());
+  }
+
+  // Windows does not rename over an open file: the image's handle goes (the mutex stays).
+  void BeforeRename() override {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
   }
 
  private:
-  void CloseQuietly() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
+  FileIdentity Identity() const {
+    return FileIdentity{info_.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info_.nFileIndexHigh) << 32) | info_.nFileIndexLow};
   }
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  HANDLE mutex_;
+  HANDLE file_;
+  BY_HANDLE_FILE_INFORMATION info_;
 };
 
 }  // namespace
 
 std::unique_ptr<ReplaceSteps> SystemReplaceSteps() { return std::make_unique<Win32ReplaceSteps>(); }
+
+// Windows refuses to rename over a file that any program holds open, so a run waiting for the image
+// must not hold it open: the lock is a named mutex that stands for the image (Global, for every
+// session of the machine, or else Local, for this one), held until the run ends, through the
+// rename. Runs on other machines sharing the image over the network do not see the mutex, and a
+// mutex that cannot be made leaves the image unlocked; the last check guards it then. A run that
+// ends without letting go leaves the mutex abandoned, which the next run takes.
+HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error) {
+  const std::wstring wide = Wide(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? "No such file or directory"
+                                                                         : "Windows error " + std::to_string(code);
+    return HoldOutcome::Failed;
+  }
+  const std::wstring name = MutexName(wide, file);
+  CloseHandle(file);  // not held open while waiting
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+  if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  if (mutex != nullptr) {
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      CloseHandle(mutex);
+      mutex = nullptr;
+    }
+  }
+  file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info)) {
+    Failed(error);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (mutex != nullptr) {
+      ReleaseMutex(mutex);
+      CloseHandle(mutex);
+    }
+    return HoldOutcome::Failed;
+  }
+  held = std::make_unique<Win32HeldImage>(mutex, file, info);
+  return HoldOutcome::Held;
+}
 
 bool IsReadOnly(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());

@@ -371,7 +371,9 @@ class FailingSteps : public host::ReplaceSteps {
   std::string Resolve(const std::string& path) override { return real_->Resolve(path); }
   bool Create(const std::string& folder, const std::string& model, std::string& temporary,
               std::string& error) override {
-    return Step(error) && real_->Create(folder, model, temporary, error);
+    // A failed create may have made the file, as a failed fchmod does.
+    const bool made = real_->Create(folder, model, temporary, error);
+    return Step(error) && made;
   }
   bool Write(volume::ByteSpan bytes, std::string& error) override {
     if (Step(error)) return real_->Write(bytes, error);
@@ -431,6 +433,7 @@ TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
         }
         EXPECT_EQ(code, 1) << c.command << " failing at step " << failAt;
         EXPECT_NE(err.str().find("injected failure; it is unchanged"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "") << c.command << " failing at step " << failAt;  // nothing said done
         EXPECT_EQ(fixtures::ReadFile(folder / "work.img"), before) << c.command << " failing at step " << failAt;
         EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
       }

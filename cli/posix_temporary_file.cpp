@@ -1,0 +1,229 @@
+// POSIX temporary files: open(O_EXCL), write, fsync, with the names registered for a signal
+// handler that removes them. The handler only calls unlink and raise, which are async-signal-safe,
+// and reads names from fixed slots that are filled before they are marked live.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "cli/host_files.h"
+#include "cli/temporary_file.h"
+
+namespace host {
+
+namespace {
+
+// The names of the temporary files now open, for the signal handler. A name that finds no free
+// slot (more than 16 at once, or longer than 4 KB) still works, but a signal leaves its file.
+constexpr int SlotCount = 16;
+constexpr std::size_t NameBytes = 4096;
+enum SlotState : int { FreeSlot, FillingSlot, LiveSlot };
+struct Slot {
+  std::atomic<int> state{FreeSlot};
+  char name[NameBytes];
+};
+Slot slots[SlotCount];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int Register(const std::string& name) {
+  if (name.size() >= NameBytes) return -1;
+  for (int i = 0; i < SlotCount; ++i) {
+    int expected = FreeSlot;
+    if (!slots[i].state.compare_exchange_strong(expected, FillingSlot)) continue;
+    std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
+    slots[i].state.store(LiveSlot);
+    return i;
+  }
+  return -1;
+}
+
+void Unregister(int slot) {
+  if (slot >= 0) slots[slot].state.store(FreeSlot);
+}
+
+const int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes every registered file, then lets the signal end the program as it would have: the
+// handler was installed with SA_RESETHAND, so the raised signal meets the default action once the
+// handler returns.
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  const int saved = errno;
+  for (Slot& slot : slots) {
+    if (slot.state.load() == LiveSlot) ::unlink(slot.name);
+  }
+  errno = saved;
+  ::raise(signal);
+}
+
+// Installed before each temporary file, where the signal still has its default action: a signal
+// the program was started with ignored (as by nohup, or `&` in a script) stays ignored. A
+// file-size limit (ulimit -f) would end the program with SIGXFSZ at the write that crosses it;
+// ignored, that write fails with EFBIG ("File too large") and the file is removed as on any failure.
+void InstallHandlers() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (const int signal : EndingSignals) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0) continue;
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int other : EndingSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+// Blocks the ending signals for its lifetime, so that a file is never made without its name being
+// registered.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : EndingSignals) sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+// The process number in a name .trovik-PID-N.tmp, or 0 when the name is not of that form.
+pid_t OwnerOf(const std::string& name) {
+  static const std::string Prefix = ".trovik-", Suffix = ".tmp";
+  if (!name.starts_with(Prefix) || !name.ends_with(Suffix)) return 0;
+  const std::string middle = name.substr(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 10 || dash + 1 == middle.size()) return 0;
+  if (middle.find_first_not_of("0123456789-") != std::string::npos || middle.find('-', dash + 1) != std::string::npos)
+    return 0;
+  const long long pid = std::stoll(middle.substr(0, dash));
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// Cleans each folder once per run.
+void CleanOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(folder).second) return;
+  }
+  RemoveStaleTemporaries(folder);
+}
+
+}  // namespace
+
+// A file is removed only when all of these hold: its name is of the form above; no process of
+// that number exists (kill(pid, 0) says ESRCH; a process of another user answers EPERM and counts
+// as living); it is a regular file that no process holds locked (each run holds its temporary file
+// locked while it is open, which also covers a run in another PID namespace sharing the folder);
+// and the name still leads to the file that was checked. A run whose process number is reused
+// takes a fresh name, since the old one is taken.
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const pid_t pid = OwnerOf(name);
+    if (pid == 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = JoinPath(folder, name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+bool TemporaryFile::Create(const std::string& folder, unsigned mode, std::string& error) {
+  Remove();
+  InstallHandlers();
+  CleanOnce(folder);
+  static std::atomic<unsigned> counter{0};
+  const SignalsHeld held;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = JoinPath(folder, ".trovik-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
+    fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = std::strerror(errno);
+    path_.clear();
+    return false;
+  }
+  native_ = fd;
+  slot_ = Register(path_);
+  // Held while the file is open, so that no other run takes it for a stale one; a file system
+  // without locks leaves only the process number to tell.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  return true;
+}
+
+bool TemporaryFile::Write(volume::ByteSpan bytes, std::string& error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(static_cast<int>(native_), bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = std::strerror(put < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool TemporaryFile::Flush(std::string& error) {
+  if (::fsync(static_cast<int>(native_)) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const int fd = static_cast<int>(native_);
+  native_ = -1;
+  if (::close(fd) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void TemporaryFile::Renamed() {
+  Close();
+  Unregister(slot_);
+  slot_ = -1;
+  path_.clear();
+}
+
+void TemporaryFile::Remove() {
+  Close();
+  if (!path_.empty()) ::unlink(path_.c_str());
+  Unregister(slot_);
+  slot_ = -1;
+  path_.clear();
+}
+
+void TemporaryFile::Close() {
+  if (native_ >= 0) ::close(static_cast<int>(native_));
+  native_ = -1;
+}
+
+}  // namespace host

@@ -1,0 +1,202 @@
+// Windows temporary files: CreateFileW(CREATE_NEW), WriteFile, FlushFileBuffers, with the names
+// registered for a console control handler (Ctrl-C, Ctrl-Break, the console closing) that deletes
+// them before the default handler ends the program. The file is opened with FILE_SHARE_DELETE so
+// that the handler, which runs on a thread of its own, can delete it while it is open: Windows
+// removes it when the program's handle goes.
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include "cli/host_files.h"
+#include "cli/temporary_file.h"
+#include "cli/win32_wide.h"
+
+namespace host {
+
+namespace {
+
+constexpr int SlotCount = 16;
+constexpr std::size_t NameChars = 4096;
+enum SlotState : int { FreeSlot, FillingSlot, LiveSlot };
+struct Slot {
+  std::atomic<int> state{FreeSlot};
+  wchar_t name[NameChars];
+};
+Slot slots[SlotCount];
+
+int Register(const std::wstring& name) {
+  if (name.size() >= NameChars) return -1;
+  for (int i = 0; i < SlotCount; ++i) {
+    int expected = FreeSlot;
+    if (!slots[i].state.compare_exchange_strong(expected, FillingSlot)) continue;
+    name.copy(slots[i].name, name.size());
+    slots[i].name[name.size()] = L'\0';
+    slots[i].state.store(LiveSlot);
+    return i;
+  }
+  return -1;
+}
+
+void Unregister(int slot) {
+  if (slot >= 0) slots[slot].state.store(FreeSlot);
+}
+
+BOOL WINAPI DeleteTemporariesAndEnd(DWORD) {
+  for (Slot& slot : slots) {
+    if (slot.state.load() == LiveSlot) DeleteFileW(slot.name);
+  }
+  return FALSE;  // on to the default handler, which ends the program
+}
+
+std::string Reason(DWORD code) {
+  switch (code) {
+    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
+    case ERROR_FILE_TOO_LARGE: return "File too large";
+    default: return "Windows error " + std::to_string(code);
+  }
+}
+
+// Whether a process of that number runs now.
+bool Running(DWORD pid) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: it exists
+  DWORD code = 0;
+  const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+// The process number in a name .trovik-PID-N.tmp, or 0 when the name is not of that form.
+DWORD OwnerOf(const std::string& name) {
+  static const std::string Prefix = ".trovik-", Suffix = ".tmp";
+  if (name.size() <= Prefix.size() + Suffix.size() || name.rfind(Prefix, 0) != 0 ||
+      name.compare(name.size() - Suffix.size(), Suffix.size(), Suffix) != 0) {
+    return 0;
+  }
+  const std::string middle = name.substr(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 10 || dash + 1 == middle.size()) return 0;
+  if (middle.find_first_not_of("0123456789-") != std::string::npos || middle.find('-', dash + 1) != std::string::npos)
+    return 0;
+  const unsigned long long pid = std::stoull(middle.substr(0, dash));
+  return pid <= 0xFFFFFFFFull ? static_cast<DWORD>(pid) : 0;
+}
+
+std::string Narrow(const wchar_t* text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+  if (length > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+void CleanOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(folder).second) return;
+  }
+  RemoveStaleTemporaries(folder);
+}
+
+}  // namespace
+
+// A file is deleted only when its name is of the form above and no process of that number runs;
+// a file another program has open without FILE_SHARE_DELETE is not deleted by Windows anyway.
+void RemoveStaleTemporaries(const std::string& folder) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(Wide(JoinPath(folder.empty() ? "." : folder, ".trovik-*.tmp")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = Narrow(found.cFileName);
+    const DWORD pid = OwnerOf(name);
+    if (pid == 0 || pid == GetCurrentProcessId() || Running(pid)) continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    DeleteFileW(Wide(JoinPath(folder, name)).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+bool TemporaryFile::Create(const std::string& folder, unsigned, std::string& error) {
+  Remove();
+  static std::once_flag handler;
+  std::call_once(handler, [] { SetConsoleCtrlHandler(DeleteTemporariesAndEnd, TRUE); });
+  CleanOnce(folder);
+  static std::atomic<unsigned> counter{0};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::wstring wide;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    path_ =
+        JoinPath(folder, ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp");
+    wide = Wide(path_);
+    file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    error = Reason(GetLastError());
+    path_.clear();
+    return false;
+  }
+  native_ = reinterpret_cast<std::intptr_t>(file);
+  slot_ = Register(wide);
+  return true;
+}
+
+bool TemporaryFile::Write(volume::ByteSpan bytes, std::string& error) {
+  const HANDLE file = reinterpret_cast<HANDLE>(native_);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD put = 0;
+    if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr)) {
+      error = Reason(GetLastError());
+      return false;
+    }
+    if (put == 0) {
+      error = Reason(ERROR_DISK_FULL);
+      return false;
+    }
+    done += put;
+  }
+  return true;
+}
+
+bool TemporaryFile::Flush(std::string& error) {
+  const HANDLE file = reinterpret_cast<HANDLE>(native_);
+  if (!FlushFileBuffers(file)) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  native_ = -1;
+  if (!CloseHandle(file)) {
+    error = Reason(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+void TemporaryFile::Renamed() {
+  Close();
+  Unregister(slot_);
+  slot_ = -1;
+  path_.clear();
+}
+
+void TemporaryFile::Remove() {
+  Close();
+  if (!path_.empty()) DeleteFileW(Wide(path_).c_str());
+  Unregister(slot_);
+  slot_ = -1;
+  path_.clear();
+}
+
+void TemporaryFile::Close() {
+  if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
+  native_ = -1;
+}
+
+}  // namespace host
