@@ -47,26 +47,26 @@ const char* const PutHelp =
     "  --date DATE     1940-01-01 to 2039-12-31\n"
     "  --best-fit      the largest gap instead of the first that fits\n"
     "  --force         replace files of the same name; change an image that fails the check,\n"
-    "                  has other hard links, or whose owner or group you cannot keep\n";
+    "                  has other hard links, or whose group you cannot keep\n";
 
 const char* const RmHelp =
     "Usage: trovik-cli rm IMAGE NAME|GLOB... [--force]\n"
     "Removes files from the volume (* and ? match ignoring letter case). Their blocks become free\n"
-    "space. --force changes an image that fails the check, has other hard links, or whose owner\n"
-    "or group you cannot keep.\n";
+    "space. --force changes an image that fails the check, has other hard links, or whose group\n"
+    "you cannot keep.\n";
 
 const char* const RenameHelp =
     "Usage: trovik-cli rename IMAGE OLD NEW [--force]\n"
     "Renames one file (OLD may be a pattern that matches exactly one). NEW is upper-cased and\n"
     "checked as put checks names; an existing NEW is refused. --force changes an image that fails\n"
-    "the check, has other hard links, or whose owner or group you cannot keep.\n";
+    "the check, has other hard links, or whose group you cannot keep.\n";
 
 const char* const CrunchHelp =
     "Usage: trovik-cli crunch IMAGE [--force]\n"
     "Moves the files down, in their order, to close the gaps between them, like the Filer's\n"
     "Krunch: all the free space ends up after the last file. --force changes an image that fails\n"
-    "the check (but never one whose files overlap), has other hard links, or whose owner or group\n"
-    "you cannot keep.\n";
+    "the check (but never one whose files overlap), has other hard links, or whose group you\n"
+    "cannot keep.\n";
 
 const OptionRule ForceOption{"force", 0, false};
 
@@ -143,11 +143,16 @@ int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::os
                              " hard links, which would keep the old volume; nothing changed (--force changes this "
                              "name only)");
   }
-  const std::string lost = held->OwnershipLost();
-  if (!lost.empty() && !force) {
+  // A new owner is only said: the group, whose members share the image, still reaches it. A group
+  // this user is not in cannot be given, and the members would lose the image: refused.
+  if (const std::string group = held->GroupLost(); !group.empty() && !force) {
     return reporter.Fail(Refused, path,
-                         "the new image could not keep its " + lost +
-                             "; nothing changed (--force changes it anyway, and it becomes yours)");
+                         "the new image could not keep its group " + group +
+                             ", whose members would lose it; nothing changed (--force changes it anyway)");
+  }
+  std::string lost = held->OwnerLost().empty() ? "" : "owner " + held->OwnerLost();
+  if (const std::string group = held->GroupLost(); !group.empty()) {
+    lost += (lost.empty() ? "group " : " and group ") + group;
   }
   volume::Bytes changed = image.volume;
   volume::StoredFiles expected = volume::ReadStoredFiles(image.volume);

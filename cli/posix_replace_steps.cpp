@@ -43,7 +43,7 @@ class PosixReplaceSteps : public ReplaceSteps {
     const int fd = static_cast<int>(temporary_.Native());
     // The owner and group first (a change of owner clears the set-user-ID bits), as far as the
     // system lets this user: root keeps both; the owner of the image keeps its group when a member
-    // of it. What cannot be kept was told (or refused) before, from HeldImage::OwnershipLost.
+    // of it. What cannot be kept was refused or told, from HeldImage::OwnerLost and GroupLost.
     if (known && ::fchown(fd, info.st_uid, info.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     // The umask does not reach fchmod: the new image keeps the old one's permissions exactly.
     if (::fchmod(fd, known ? (info.st_mode & 07777) : 0666) != 0) {
@@ -96,16 +96,17 @@ class PosixHeldImage : public HeldImage {
 
   unsigned Links() const override { return static_cast<unsigned>(info_.st_nlink); }
 
-  std::string OwnershipLost() const override {
-    if (::geteuid() == 0) return "";
-    std::string lost;
-    if (info_.st_uid != ::geteuid()) lost = "owner " + UserName(info_.st_uid);
+  std::string OwnerLost() const override {
+    if (::geteuid() == 0 || info_.st_uid == ::geteuid()) return "";
+    return UserName(info_.st_uid);
+  }
+
+  std::string GroupLost() const override {
+    if (::geteuid() == 0 || info_.st_gid == ::getegid()) return "";
     std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
     groups.resize(static_cast<std::size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
-    if (info_.st_gid != ::getegid() && std::find(groups.begin(), groups.end(), info_.st_gid) == groups.end()) {
-      lost += (lost.empty() ? "" : " and ") + std::string("group ") + GroupName(info_.st_gid);
-    }
-    return lost;
+    if (std::find(groups.begin(), groups.end(), info_.st_gid) != groups.end()) return "";
+    return GroupName(info_.st_gid);
   }
 
   bool Unlocked() const override { return unlocked_; }

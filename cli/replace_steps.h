@@ -44,9 +44,10 @@ class HeldImage {
   virtual ~HeldImage() = default;
   // The number of names (hard links) the file has.
   virtual unsigned Links() const = 0;
-  // What of the file's owner and group a new file made by this user cannot be given, as "owner
-  // NAME", "group NAME" or both; empty when both can be kept.
-  virtual std::string OwnershipLost() const = 0;
+  // The name of the file's owner, or of its group, when a new file made by this user cannot be
+  // given it; empty when it can be kept.
+  virtual std::string OwnerLost() const = 0;
+  virtual std::string GroupLost() const = 0;
   // The file system gave no lock; only the last check guards the image.
   virtual bool Unlocked() const = 0;
   // Whether the name still leads to the file held, and that file still holds `bytes`.

@@ -82,7 +82,8 @@ class Win32HeldImage : public HeldImage {
   }
 
   unsigned Links() const override { return info_.nNumberOfLinks; }
-  std::string OwnershipLost() const override { return ""; }
+  std::string OwnerLost() const override { return ""; }
+  std::string GroupLost() const override { return ""; }
   bool Unlocked() const override { return mutex_ == nullptr; }
 
   bool Unchanged(const std::string& path, volume::ByteSpan bytes) override {

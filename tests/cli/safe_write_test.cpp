@@ -364,28 +364,40 @@ TEST(SharedImages, TheImageKeepsItsOwnerAndGroup) {
   EXPECT_EQ(info.st_gid, 5678u);
   EXPECT_EQ(info.st_mode & 07777, 0664u);
 
-  // A member of group 5678, not its owner, in a folder every user may write.
+  // A member of group 5678, not its owner, in a folder every user may write: the group and the
+  // mode are kept, so the next member can change it too; the owner only root could give is said.
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
-  const auto asMember = [&](const std::vector<std::string>& arguments) {
+  const auto asUser = [&](uid_t user, gid_t group, const std::vector<std::string>& arguments) {
     Child child([&](std::string& err) {
-      const gid_t groups[] = {5678};
-      if (::setgroups(1, groups) != 0 || ::setgid(4321) != 0 || ::setuid(4321) != 0) return 99;
+      const gid_t groups[] = {group};
+      if (::setgroups(1, groups) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) return 99;
       return RunCli(arguments)(err);
     });
     return child.Wait();
   };
-  const Bytes before = fixtures::ReadFile(image);
-  const Ended refused = asMember({"rename", image, "HELLO.CODE", "OLD.CODE"});
-  EXPECT_EQ(refused.code, 4) << refused.err;
-  EXPECT_NE(refused.err.find("owner"), std::string::npos) << refused.err;
-  EXPECT_EQ(fixtures::ReadFile(image), before);
-  const Ended forced = asMember({"rename", image, "HELLO.CODE", "OLD.CODE", "--force"});
-  EXPECT_EQ(forced.code, 0) << forced.err;
-  EXPECT_NE(forced.err.find("warning"), std::string::npos) << forced.err;
+  const Ended member = asUser(4321, 5678, {"rename", image, "HELLO.CODE", "OLD.CODE"});
+  EXPECT_EQ(member.code, 0) << member.err;
+  EXPECT_NE(member.err.find("warning"), std::string::npos) << member.err;
   ASSERT_EQ(::stat(image.c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 4321u);
-  EXPECT_EQ(info.st_gid, 5678u);  // the group it could keep
-  EXPECT_EQ(NamesOn(image).count("OLD.CODE"), 1u);
+  EXPECT_EQ(info.st_gid, 5678u);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  const Ended nextMember = asUser(4322, 5678, {"rename", image, "OLD.CODE", "NEXT.CODE"});
+  EXPECT_EQ(nextMember.code, 0) << nextMember.err;
+  EXPECT_EQ(NamesOn(image).count("NEXT.CODE"), 1u);
+
+  // A user outside the group who may write the image (mode 666) cannot give the new file its
+  // group: refused, unless forced.
+  ASSERT_EQ(::chmod(image.c_str(), 0666), 0);
+  const Bytes before = fixtures::ReadFile(image);
+  const Ended outsider = asUser(4400, 4400, {"rm", image, "SCORES"});
+  EXPECT_EQ(outsider.code, 4) << outsider.err;
+  EXPECT_NE(outsider.err.find("group"), std::string::npos) << outsider.err;
+  EXPECT_EQ(fixtures::ReadFile(image), before);
+  const Ended forced = asUser(4400, 4400, {"rm", image, "HELLO.TEXT", "--force"});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_NE(forced.err.find("warning"), std::string::npos) << forced.err;
+  EXPECT_EQ(NamesOn(image).count("HELLO.TEXT"), 0u);
   EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
 }
 
