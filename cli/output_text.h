@@ -7,8 +7,9 @@
 
 namespace cli {
 
-// A JSON string literal. Names from a volume may hold bytes above 0x7F, which are no UTF-8:
-// with `bytesAsCodes` each such byte becomes its \u00XX code; host names pass through as UTF-8.
+// A JSON string literal, always valid UTF-8. Names from a volume may hold bytes above 0x7F, which
+// are no UTF-8: with `bytesAsCodes` each such byte becomes its \u00XX code; host names pass through
+// as UTF-8, and any byte of theirs that is not part of a UTF-8 character becomes its code too.
 std::string JsonString(const std::string& text, bool bytesAsCodes = false);
 
 // Rows of cells lined up in columns: cells of columns in `rightAligned` are padded on the left.

@@ -43,6 +43,23 @@ TEST(JsonString, EscapesWhatJsonCannotHold) {
   EXPECT_EQ(cli::JsonString("\xC1", true), "\"\\u00c1\"");
 }
 
+// Host names are written as UTF-8 where they are UTF-8; any byte that is not is written as its code,
+// so that every document is valid UTF-8.
+TEST(JsonString, WritesBytesThatAreNoUtf8AsTheirCodes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"d\xC4\x9F.dsk", "\"d\xC4\x9F.dsk\""},                                // ğ
+      {"\xE2\x82\xAC\xF0\x9F\x92\xBE", "\"\xE2\x82\xAC\xF0\x9F\x92\xBE\""},  // euro sign, floppy disk
+      {"a\xFF", "\"a\\u00ff\""},                                             // never in UTF-8
+      {"\xC4", "\"\\u00c4\""},                                               // cut short
+      {"\xC4x", "\"\\u00c4x\""},                                             // not continued
+      {"\x9F", "\"\\u009f\""},                                               // a lone continuation byte
+      {"\xC0\xAF", "\"\\u00c0\\u00af\""},                                    // overlong '/'
+      {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},                         // a surrogate
+      {"\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},              // past U+10FFFF
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(cli::JsonString(text), json) << text;
+}
+
 TEST(Columns, AlignsLeftAndRightAndLeavesNoTrailingSpace) {
   EXPECT_EQ(cli::Columns({{"NAME", "N", "X"}, {"LONGER", "100", ""}}, {false, true, false}),
             "NAME      N  X\nLONGER  100\n");
