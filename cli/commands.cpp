@@ -49,22 +49,6 @@ const OptionRule HelpOption{"help", 'h', false};
 
 std::string Plural(int count, const char* word) { return std::to_string(count) + " " + word + (count == 1 ? "" : "s"); }
 
-// A volume file's name for messages: bytes that are no text are shown as codes.
-std::string Printable(const std::string& name) {
-  std::string text;
-  for (char c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      text += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-      text += escaped;
-    }
-  }
-  return text;
-}
-
 std::string FormatName(volume::ImageFormat format) { return format == volume::ImageFormat::TwoImg ? "2img" : "raw"; }
 
 // ---- info ----
@@ -105,9 +89,10 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     } else if (directory != nullptr) {
       rows.push_back({order, Printable(directory->volumeName), std::to_string(image.blocks),
                       std::to_string(directory->fileCount),
-                      std::to_string(volume::FreeBlocks(*directory, image.blocks)), path, image.verdict.evidence});
+                      std::to_string(volume::FreeBlocks(*directory, image.blocks)), Printable(path),
+                      Printable(image.verdict.evidence)});
     } else {
-      rows.push_back({order, "-", "-", "-", "-", path, image.verdict.evidence});
+      rows.push_back({order, "-", "-", "-", "-", Printable(path), Printable(image.verdict.evidence)});
     }
     if (directory == nullptr) ReportNoDirectory(image, reporter);
   }
@@ -268,10 +253,10 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
       continue;
     }
     for (const volume::DirectoryProblem& p : problems) {
-      out << path << ": " << (p.slot == 0 ? "volume " : "entry " + std::to_string(p.slot) + " ") << Printable(p.name)
-          << ": " << p.message << "\n";
+      out << Printable(path) << ": " << (p.slot == 0 ? "volume " : "entry " + std::to_string(p.slot) + " ")
+          << Printable(p.name) << ": " << Printable(p.message) << "\n";
     }
-    if (problems.empty()) out << path << ": no problems found\n";
+    if (problems.empty()) out << Printable(path) << ": no problems found\n";
   }
   return worst;
 }
@@ -388,7 +373,8 @@ int RunBlock(const std::vector<std::string>& arguments, std::ostream& out, std::
 // ---- shared steps ----
 
 int Reporter::Fail(int code, const std::string& subject, const std::string& message) {
-  err_ << "trovik-cli " << command_ << ": " << subject << ": " << message << "\n";
+  // Subjects and messages carry names from volumes and host folders: shown by the one rule.
+  err_ << "trovik-cli " << command_ << ": " << Printable(subject) << ": " << Printable(message) << "\n";
   return code;
 }
 
@@ -464,7 +450,7 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
       return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, from, "cannot write " + path + ": " + error);
   }
-  out << from << " -> " << path << "\n";
+  out << Printable(from) << " -> " << Printable(path) << "\n";
   return Done;
 }
 
@@ -490,7 +476,7 @@ int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, s
   }
   const auto command = commands.find(name);
   if (command == commands.end()) {
-    err << "trovik-cli: unknown command '" << name << "' (see trovik-cli --help)\n";
+    err << "trovik-cli: unknown command '" << Printable(name) << "' (see trovik-cli --help)\n";
     return UsageOrIoError;
   }
   // Nothing is expected to throw; should anything (memory, a stream) fail, it still ends in one line.

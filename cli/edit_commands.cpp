@@ -217,7 +217,7 @@ int PutFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream& ou
             expected.erase(old);
           }
           expected[file.name] = {file.kind, file.date, file.contents};
-          out << hostPath << " -> " << Describe(volume, file.name) << "\n";
+          out << Printable(hostPath) << " -> " << Printable(Describe(volume, file.name)) << "\n";
         }
         return worst;
       });
@@ -260,7 +260,7 @@ int RemoveFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream&
                            continue;
                          }
                          expected.erase(name);
-                         out << "removed " << name << "\n";
+                         out << "removed " << Printable(name) << "\n";
                        }
                        return worst;
                      });
@@ -289,7 +289,7 @@ int RenameOne(const ParsedArguments& parsed, Reporter& reporter, std::ostream& o
                        const volume::StoredFile file = expected.at(names[0]);
                        expected.erase(names[0]);
                        expected[newName] = file;
-                       out << names[0] << " -> " << newName << "\n";
+                       out << Printable(names[0]) << " -> " << Printable(newName) << "\n";
                        return worst;
                      });
 }
@@ -354,8 +354,8 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
       return reporter.Fail(Refused, path, "exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, path, "cannot write: " + error);
   }
-  out << path << ": volume " << volume::VolumeFileName(parsed.Value("name", "")) << ", " << blocks << " blocks, "
-      << (order == "dos" ? "DOS order" : "block order") << "\n";
+  out << Printable(path) << ": volume " << volume::VolumeFileName(parsed.Value("name", "")) << ", " << blocks
+      << " blocks, " << (order == "dos" ? "DOS order" : "block order") << "\n";
   return Done;
 }
 

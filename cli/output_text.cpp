@@ -64,6 +64,33 @@ std::string JsonString(const std::string& text, bool bytesAsCodes) {
   return json + "\"";
 }
 
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    if (code >= 0x20 && code < 0x7F) {
+      shown += text[i];
+      continue;
+    }
+    char32_t value = 0;
+    std::size_t length = code >= 0x80 ? Utf8Length(text, i, value) : 0;
+    if (length > 0 && value >= 0xA0) {
+      shown.append(text, i, length);
+      i += length - 1;
+      continue;
+    }
+    // A C1 control character shows all of its bytes; anything else shows the one byte.
+    length = std::max<std::size_t>(length, 1);
+    for (std::size_t j = 0; j < length; ++j) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[i + j]));
+      shown += escaped;
+    }
+    i += length - 1;
+  }
+  return shown;
+}
+
 namespace {
 // Host names are UTF-8: a character's continuation bytes take no column of their own.
 std::size_t DisplayWidth(const std::string& text) {

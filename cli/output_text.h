@@ -12,6 +12,11 @@ namespace cli {
 // as UTF-8, and any byte of theirs that is not part of a UTF-8 character becomes its code too.
 std::string JsonString(const std::string& text, bool bytesAsCodes = false);
 
+// A name from a volume or a host folder (or a line holding one) as it may reach a terminal: the
+// one rule for all text output and diagnostics. Printable ASCII and UTF-8 characters stay; control
+// characters (below 0x20, DEL, and U+0080 to U+009F) and bytes that are no UTF-8 become \xHH.
+std::string Printable(const std::string& text);
+
 // Rows of cells lined up in columns: cells of columns in `rightAligned` are padded on the left.
 // The last column is never padded.
 std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned);

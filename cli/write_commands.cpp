@@ -157,8 +157,8 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
       if (code == Done) {
         // Bytes that are not plain text are told with the file they went to.
         if (!decoded.oddities.empty()) {
-          reporter.Err() << "trovik-cli get: " << target << ": " << decoded.oddities.size() << " bytes of "
-                         << entry.name << " that are not plain text\n";
+          reporter.Err() << "trovik-cli get: " << Printable(target) << ": " << decoded.oddities.size() << " bytes of "
+                         << Printable(entry.name) << " that are not plain text\n";
         }
       }
     } else {

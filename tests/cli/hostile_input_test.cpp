@@ -1,4 +1,5 @@
-// What the tool prints and writes when its inputs are hostile: host names that are no UTF-8.
+// What the tool prints and writes when its inputs are hostile: names full of control characters,
+// host names that are no UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,112 @@ using clitest::CliRun;
 using fixtures::Bytes;
 
 #ifndef _WIN32
+// Control characters as codes, for the test's own messages.
+std::string Codes(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    char code[8];
+    std::snprintf(code, sizeof code, "<%02X>", static_cast<unsigned char>(c));
+    shown += static_cast<unsigned char>(c) < 0x20 && c != '\n' ? code : std::string(1, c);
+  }
+  return shown;
+}
+
+// The first byte below 0x20 that is neither a line end nor a tab, as "0xNN at N", or "".
+std::string ControlByte(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\n' && c != '\t') {
+      char found[40];
+      std::snprintf(found, sizeof found, "0x%02X at %zu", c, i);
+      return found;
+    }
+  }
+  return "";
+}
+
+// Every command, on its way to success and to failure, over names from the volume and the host
+// that hold terminal controls: nothing but line ends and tabs below 0x20 reaches the terminal,
+// except the file data `cat` writes, which is the file itself.
+TEST(Output, NeverPassesAControlCharacterFromANameToTheTerminal) {
+  fixtures::TempFolder root;
+  const std::string folder = root / "disks\x1b[31m";
+  fs::create_directory(folder);
+  const std::string esc = "\x1b[2JX.TEXT";
+  // Names a terminal would act on; the second file overlaps the first, so the check names it.
+  Bytes hostile = fixtures::BuildPascalVolume("CTRL", {{esc, 3, fixtures::PascalTextFile({"ONE"})},
+                                                       {"BEL\x07", 2, fixtures::PascalCodeFile("P", 2)},
+                                                       {"CR\rLF\n", 5, Bytes(512, 1)}});
+  fixtures::PutDirectoryWord(hostile, 2, 0, 8);
+  const std::string bad = folder + "/bad\x1b]0;owned\x07.po";
+  fixtures::WriteFile(bad, hostile);
+  const std::string badVolume = folder + "/vol\x1b[5m.po";
+  fixtures::WriteFile(badVolume, fixtures::BuildPascalVolume("\x1b[41m\x07", {{"A", 5, Bytes(512, 1)}}));
+  const std::string good = folder + "/good\x1b[7m.dsk";
+  fixtures::WriteFile(good, fixtures::ScatterToDosOrder(clitest::SampleVolume()));
+  const std::string text = folder + "/note\x1b[8m.txt";
+  fixtures::WriteFile(text, Bytes{'H', 'I', '\n'});
+  const std::string out = folder + "/out\x07";
+  fs::create_directory(out);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    bool outIsData = false;  // cat's file contents
+  };
+  const std::vector<Case> cases = {
+      {{"info", good, bad, badVolume, folder + "/missing\x1b[1m"}},
+      {{"info", "--json", good, bad}},
+      {{"ls", "-l", good}},
+      {{"ls", bad}},
+      {{"map", good}},
+      {{"map", bad}},
+      {{"check", good, bad, badVolume}},
+      {{"check", "--json", bad}},
+      {{"block", good, "2-3"}},
+      {{"block", "--hex", bad, "2"}},
+      {{"cat", good, "HELLO.TEXT"}, true},
+      {{"cat", good, "\x1b[1mNOPE"}},
+      {{"get", good, "-d", out}},
+      {{"get", good, "-d", out}},  // every file exists
+      {{"get", good, "\x1b*", "-d", out}},
+      {{"get", bad, "-d", out}},
+      {{"convert", good, "-d", out}},
+      {{"convert", good, "-o", out + "/second\x1b.vol", "--to", "dos", "--from", "dos"}},
+      {{"convert", bad, badVolume}},
+      {{"new", folder + "/new\x1b[7m.vol", "--name", "NEW"}},
+      {{"new", folder + "/new\x1b[7m.vol", "--name", "NEW"}},
+      {{"new", folder + "/other.vol", "--name", "\x1b[1m"}},
+      {{"put", good, text}},
+      {{"put", good, text, "--name", "NOTE"}},
+      {{"put", bad, text, "--name", "NOTE"}},
+      {{"put", bad, text, "--name", "NOTE", "--force"}},
+      {{"rename", bad, "BEL*", "RUNG", "--force"}},
+      {{"rm", bad, "\x1b*", "NOPE\x1b[1m", "--force"}},
+      {{"rename", good, "\x1b*", "NEW"}},
+      {{"crunch", bad, "--force"}},
+      {{"crunch", good}},
+      {{"ls", "--\x1b[9m", good}},
+      {{"\x1b[9m"}},
+  };
+  std::string all;
+  for (const Case& c : cases) {
+    const CliRun run = Cli(c.arguments);
+    std::string what = c.arguments[0];
+    for (std::size_t i = 1; i < c.arguments.size(); ++i) what += " " + Codes(c.arguments[i]);
+    EXPECT_FALSE(run.out.empty() && run.err.empty()) << what;
+    EXPECT_EQ(ControlByte(run.err), "") << what << ":\n" << Codes(run.err);
+    if (!c.outIsData) {
+      EXPECT_EQ(ControlByte(run.out), "") << what << ":\n" << Codes(run.out);
+    }
+    all += run.out + run.err;
+  }
+  // The names are shown, by their codes.
+  EXPECT_NE(all.find("removed \\x1B[2JX.TEXT\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("BEL\\x07 -> RUNG\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("start before the end of \\x1B[2JX.TEXT"), std::string::npos) << all;
+  EXPECT_NE(all.find("good\\x1B[7m.dsk ->"), std::string::npos) << all;
+}
+
 // Names from a host that are no UTF-8 still give valid UTF-8 JSON: such bytes become their codes.
 TEST(Json, IsValidUtf8WhateverTheImagesName) {
   fixtures::TempFolder folder;

@@ -60,6 +60,28 @@ TEST(JsonString, WritesBytesThatAreNoUtf8AsTheirCodes) {
   for (const auto& [text, json] : cases) EXPECT_EQ(cli::JsonString(text), json) << text;
 }
 
+// One rule for every name from a volume or a host folder on a line of text: printable ASCII and
+// UTF-8 letters stay, control characters (C0, DEL, C1) and bytes that are no UTF-8 become \xHH.
+TEST(Printable, ShowsControlCharactersAndBytesThatAreNoUtf8AsCodes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"HELLO.TEXT", "HELLO.TEXT"},
+      {"disks/d\xC4\x9F\xC5\x9F.dsk", "disks/d\xC4\x9F\xC5\x9F.dsk"},
+      {"\x1B[2J\x07", "\\x1B[2J\\x07"},
+      {"A\rB\nC\tD\x7F", "A\\x0DB\\x0AC\\x09D\\x7F"},
+      {"\xC2\x9B"
+       "1m",
+       "\\xC2\\x9B"
+       "1m"},  // U+009B, the one-character CSI
+      {"\x9B"
+       "1m",
+       "\\x9B"
+       "1m"},
+      {"X\xC1", "X\\xC1"},
+      {"\xC4", "\\xC4"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(cli::Printable(name), shown) << shown;
+}
+
 TEST(Columns, AlignsLeftAndRightAndLeavesNoTrailingSpace) {
   EXPECT_EQ(cli::Columns({{"NAME", "N", "X"}, {"LONGER", "100", ""}}, {false, true, false}),
             "NAME      N  X\nLONGER  100\n");
