@@ -344,6 +344,30 @@ TEST(Changes, RefuseReadOnlyImagesAndImagesThatFailTheCheck) {
   EXPECT_EQ(fixtures::ReadFile(folder / "locked.vol"), clitest::SampleVolume());
 }
 
+// Two files of one name (ignoring case) fail the check at both entries, so a change is refused
+// for that reason; forced, a change that does not touch them goes through.
+TEST(Changes, TellTwoFilesOfOneNameAsAProblemOfBoth) {
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "file", Of("X\n"));
+  for (const std::string second : {"HELLO.TEXT", "hello.Text"}) {
+    Bytes twice = clitest::SampleVolume();
+    fixtures::PutDirectoryName(twice, 3, second);
+    fixtures::WriteFile(folder / "twice.vol", twice);
+    const CliRun check = Cli({"check", folder / "twice.vol"});
+    EXPECT_EQ(check.code, 3);
+    EXPECT_EQ(check.out, folder / "twice.vol" + ": entry 1 HELLO.TEXT: duplicate name: another file is named " +
+                             second + "\n" + folder / "twice.vol" + ": entry 3 " + second +
+                             ": duplicate name: another file is named HELLO.TEXT\n");
+    const CliRun put = Cli({"put", folder / "twice.vol", folder / "file"});
+    EXPECT_EQ(put.code, 4);
+    EXPECT_NE(put.err.find("duplicate name"), std::string::npos) << put.err;
+    const CliRun forced = Cli({"put", folder / "twice.vol", folder / "file", "--force"});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    EXPECT_EQ(Cli({"rm", folder / "twice.vol", "HELLO.CODE", "--force"}).code, 0);
+    EXPECT_EQ(Cli({"ls", folder / "twice.vol"}).out.find("HELLO.CODE"), std::string::npos);
+  }
+}
+
 #ifndef _WIN32
 // The image is replaced where it really lies: a symbolic link to it stays a link, and the image
 // keeps its permissions whatever the umask.

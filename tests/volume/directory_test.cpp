@@ -151,6 +151,24 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
   }
 }
 
+// Names compare ignoring letter case, as the p-System's own lookups do; the problem is both
+// entries', and it does not stop the directory from being read.
+TEST(CheckDirectory, ReportsTwoFilesOfOneNameAtBothEntries) {
+  for (const std::string other : {"NOTES.TEXT", "notes.Text"}) {
+    Bytes image = ThreeFiles();
+    fixtures::PutDirectoryName(image, 3, other);
+    const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*volume::ReadDirectory(image), 280);
+    ASSERT_EQ(problems.size(), 2u) << other;
+    EXPECT_EQ(problems[0].slot, 1);
+    EXPECT_EQ(problems[0].message, "duplicate name: another file is named " + other);
+    EXPECT_EQ(problems[1].slot, 3);
+    EXPECT_EQ(problems[1].name, other);
+    EXPECT_EQ(problems[1].message, "duplicate name: another file is named NOTES.TEXT");
+    EXPECT_FALSE(problems[0].disqualifying);
+    EXPECT_EQ(volume::JudgeDirectory(*volume::ReadDirectory(image), 280), "");
+  }
+}
+
 TEST(CheckDirectory, ReportsEveryProblemNotOnlyTheFirst) {
   Bytes image = ThreeFiles();
   fixtures::PutDirectoryName(image, 1, "");
