@@ -299,7 +299,10 @@ int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream
   const std::string& path = parsed.operands[0];
   return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
                      [&](volume::Bytes& volume, volume::StoredFiles&, Reporter& reporter, std::ostream& out) {
-                       const volume::Directory before = *volume::ReadDirectory(volume);
+                       // Crunch lists the files in block order, as they lie: compare each with itself.
+                       volume::Directory before = *volume::ReadDirectory(volume);
+                       std::stable_sort(before.entries.begin(), before.entries.end(),
+                                        [](const auto& a, const auto& b) { return a.firstBlock < b.firstBlock; });
                        const volume::EditOutcome outcome = volume::Crunch(volume);
                        if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
                        const volume::Directory after = *volume::ReadDirectory(volume);

@@ -178,6 +178,11 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
              "out of range: " + Range(entry.firstBlock, entry.nextBlock) + " do not lie in blocks 6-" +
                  std::to_string(volumeBlocks - 1),
              true);
+    } else if (previous != nullptr && entry.firstBlock < previous->firstBlock) {
+      report(entry.slot, entry.name,
+             "out of order: " + Range(entry.firstBlock, entry.nextBlock) + " are listed after " + previous->name +
+                 " (" + Range(previous->firstBlock, previous->nextBlock) + ")",
+             true);
     } else if (previous != nullptr && entry.firstBlock < previous->nextBlock) {
       report(entry.slot, entry.name,
              "overlap: " + Range(entry.firstBlock, entry.nextBlock) + " start before the end of " + previous->name +

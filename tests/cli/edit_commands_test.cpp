@@ -368,6 +368,26 @@ TEST(Changes, TellTwoFilesOfOneNameAsAProblemOfBoth) {
   }
 }
 
+// A directory out of block order is told as such; crunch --force sorts it and counts only the
+// files it moved.
+TEST(Changes, CrunchSortsADirectoryOutOfOrderAndCountsOnlyWhatMoved) {
+  fixtures::TempFolder folder;
+  Bytes unsorted = clitest::SampleVolume();  // HELLO.TEXT 6-9, HELLO.CODE 10-12, SCORES 13-14
+  fixtures::PutDirectoryWord(unsorted, 1, 0, 100);
+  fixtures::PutDirectoryWord(unsorted, 1, 2, 104);
+  fixtures::PutDirectoryWord(unsorted, 2, 0, 6);
+  fixtures::PutDirectoryWord(unsorted, 2, 2, 9);
+  fixtures::WriteFile(folder / "work.vol", unsorted);
+  const CliRun check = Cli({"check", folder / "work.vol"});
+  EXPECT_EQ(check.out,
+            folder / "work.vol" +
+                ": entry 2 HELLO.CODE: out of order: blocks 6-8 are listed after HELLO.TEXT (blocks 100-103)\n");
+  const CliRun crunch = Cli({"crunch", folder / "work.vol", "--force"});
+  ASSERT_EQ(crunch.code, 0) << crunch.err;
+  EXPECT_EQ(crunch.out, "2 files moved; 265 blocks free in one gap\n");  // SCORES and HELLO.TEXT
+  EXPECT_EQ(Cli({"check", folder / "work.vol"}).code, 0);
+}
+
 #ifndef _WIN32
 // The image is replaced where it really lies: a symbolic link to it stays a link, and the image
 // keeps its permissions whatever the umask.

@@ -107,7 +107,13 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
          fixtures::PutDirectoryWord(v, 3, 0, 7);
          fixtures::PutDirectoryWord(v, 3, 2, 8);
        },
-       3, "overlap: blocks 7-7 start before the end of PROG.CODE (blocks 10-12)", true},
+       3, "out of order: blocks 7-7 are listed after PROG.CODE (blocks 10-12)", true},
+      {"listed first, lying last",
+       [](Bytes& v) {
+         fixtures::PutDirectoryWord(v, 1, 0, 100);
+         fixtures::PutDirectoryWord(v, 1, 2, 104);
+       },
+       2, "out of order: blocks 10-12 are listed after NOTES.TEXT (blocks 100-103)", true},
       {"past the end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 3, 2, 281); }, 3,
        "out of range: blocks 13-280 do not lie in blocks 6-279", true},
       {"in the directory", [](Bytes& v) { fixtures::PutDirectoryWord(v, 1, 0, 4); }, 1,
