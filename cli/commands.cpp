@@ -434,11 +434,25 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   return Done;
 }
 
+bool RunOutputs::Written(const std::string& path) const {
+  if (const std::optional<host::FileIdentity> file = host::Identify(path))
+    return std::find(files_.begin(), files_.end(), *file) != files_.end();
+  return std::find(names_.begin(), names_.end(), path) != names_.end();
+}
+
+void RunOutputs::Add(const std::string& path) {
+  names_.push_back(path);
+  if (const std::optional<host::FileIdentity> file = host::Identify(path)) files_.push_back(*file);
+}
+
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
-                const std::string& from, std::ostream& out, Reporter& reporter) {
+                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
   const std::optional<host::FileIdentity> existing = host::Identify(path);
   if (existing && input.identity && *existing == *input.identity) {
     return reporter.Fail(Refused, from, "output " + path + " is the input " + input.path + "; nothing written");
+  }
+  if (outputs.Written(path)) {
+    return reporter.Fail(Refused, from, "output " + path + " was written by this run already; nothing written");
   }
   if (!force && host::NameTaken(path)) {
     return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
@@ -450,6 +464,7 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
       return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, from, "cannot write " + path + ": " + error);
   }
+  outputs.Add(path);
   out << Printable(from) << " -> " << Printable(path) << "\n";
   return Done;
 }
