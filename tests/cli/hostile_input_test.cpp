@@ -1,5 +1,5 @@
 // What the tool prints and writes when its inputs are hostile: names full of control characters,
-// host names that are no UTF-8.
+// host names that are no UTF-8, FIFOs in place of files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +130,30 @@ TEST(Output, NeverPassesAControlCharacterFromANameToTheTerminal) {
   EXPECT_NE(all.find("BEL\\x07 -> RUNG\n"), std::string::npos) << all;
   EXPECT_NE(all.find("start before the end of \\x1B[2JX.TEXT"), std::string::npos) << all;
   EXPECT_NE(all.find("good\\x1B[7m.dsk ->"), std::string::npos) << all;
+}
+
+// A FIFO is no image and no file to put: it is refused at once, and the other operands are done.
+TEST(Input, RefusesAFifoWithoutWaitingForAWriter) {
+  fixtures::TempFolder folder;
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fixtures::WriteFile(folder / "good.po", clitest::SampleVolume());
+  fixtures::WriteFile(folder / "note.txt", Bytes{'H', 'I', '\n'});
+
+  const CliRun info = Cli({"info", folder / "good.po", fifo});
+  EXPECT_EQ(info.code, 1);
+  EXPECT_NE(info.out.find("block  WORK"), std::string::npos) << info.out;
+  EXPECT_EQ(info.err, "trovik-cli info: " + fifo + ": not a regular file\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"ls", fifo}, {"check", fifo}, {"convert", fifo, "-o", folder / "x.vol"}}) {
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.code, 1) << arguments[0];
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+  }
+  const CliRun put = Cli({"put", folder / "good.po", fifo, folder / "note.txt"});
+  EXPECT_EQ(put.code, 1);
+  EXPECT_EQ(put.err, "trovik-cli put: " + fifo + ": not a regular file\n");
+  EXPECT_NE(Cli({"ls", folder / "good.po"}).out.find("NOTE.TXT"), std::string::npos);
 }
 
 // Names from a host that are no UTF-8 still give valid UTF-8 JSON: such bytes become their codes.
