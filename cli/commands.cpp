@@ -1,7 +1,9 @@
 // The command dispatch, the shared steps of every command, and the commands that only read:
 // info, ls, map, check, cat, block.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -299,8 +301,7 @@ int RunCat(const std::vector<std::string>& arguments, std::ostream& out, std::os
   } else {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  out.flush();
-  return out ? Done : reporter.Fail(UsageOrIoError, "standard output", "write failed");
+  return Done;
 }
 
 // ---- block ----
@@ -469,7 +470,9 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
   return Done;
 }
 
-int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+namespace {
+
+int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
   static const std::map<std::string, Command> commands = {
       {"info", RunInfo}, {"convert", RunConvert}, {"ls", RunLs},         {"map", RunMap}, {"check", RunCheck},
@@ -498,9 +501,63 @@ int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, s
   try {
     return command->second(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
   } catch (const std::exception& failure) {
-    err << "trovik-cli " << name << ": " << failure.what() << "\n";
+    err << "trovik-cli " << Printable(name) << ": " << failure.what() << "\n";
     return UsageOrIoError;
   }
+}
+
+}  // namespace
+
+int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  int code = Dispatch(arguments, out, err);
+  // Whatever a command wrote must have reached standard output: a full disk or a closed pipe is
+  // an error of its own, told once, after the command's own diagnostics.
+  out.flush();
+  if (!out) {
+    const auto* standard = dynamic_cast<const StandardOutput*>(out.rdbuf());
+    const std::string reason = standard != nullptr && !standard->Failure().empty() ? ": " + standard->Failure() : "";
+    err << "trovik-cli: cannot write to standard output" << reason << "\n";
+    code = std::max(code, static_cast<int>(UsageOrIoError));
+  }
+  return code;
+}
+
+StandardOutput::StandardOutput(std::FILE* file) : file_(file) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+StandardOutput::~StandardOutput() { sync(); }
+
+bool StandardOutput::Drain() {
+  const auto pending = static_cast<std::size_t>(pptr() - pbase());
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  if (!failure_.empty()) return false;
+  errno = 0;
+  if (pending > 0 && std::fwrite(buffer_.data(), 1, pending, file_) != pending) return Fail();
+  return true;
+}
+
+bool StandardOutput::Fail() {
+  const int code = errno;
+  failure_ = code != 0 ? std::strerror(code) : "write failed";
+  return false;
+}
+
+StandardOutput::int_type StandardOutput::overflow(int_type c) {
+  if (!Drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int StandardOutput::sync() {
+  if (!Drain()) return -1;
+  errno = 0;
+  if (std::fflush(file_) != 0) {
+    Fail();
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace cli

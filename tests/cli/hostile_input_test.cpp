@@ -1,5 +1,5 @@
 // What the tool prints and writes when its inputs are hostile: names full of control characters,
-// host names that are no UTF-8, FIFOs in place of files.
+// host names that are no UTF-8, FIFOs in place of files, a standard output that cannot be written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,6 +170,49 @@ TEST(Json, IsValidUtf8WhateverTheImagesName) {
     EXPECT_EQ(run.out.find_first_of("\xFF\xFE\xC4"), std::string::npos) << arguments[0];
   }
 }
+#endif
+
+#ifdef __linux__
+// A standard output that takes nothing (a full disk) is an error of its own, told once.
+TEST(Output, AFailedWriteToStandardOutputEndsInAnError) {
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "work.dsk", fixtures::ScatterToDosOrder(clitest::SampleVolume()));
+  fs::create_directory(folder.Path() / "out");
+  const std::vector<std::vector<std::string>> cases = {
+      {"ls", "--json", folder / "work.dsk"},
+      {"info", folder / "work.dsk"},
+      {"check", folder / "work.dsk"},
+      {"map", folder / "work.dsk"},
+      {"block", folder / "work.dsk", "0-279"},
+      {"cat", folder / "work.dsk", "SCORES"},
+      {"convert", folder / "work.dsk", "-d", folder / "out"},
+      {"get", folder / "work.dsk", "-d", folder / "out"},
+      {"--help"},
+      {"ls", "--help"},
+      {"--version"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::ostringstream err;
+    int code = -1;
+    {
+      cli::StandardOutput standardOutput(full);
+      std::ostream out(&standardOutput);
+      code = cli::RunTrovikCli(arguments, out, err);
+    }
+    std::fclose(full);
+    EXPECT_EQ(code, 1) << arguments[0] << " " << arguments.back();
+    EXPECT_EQ(err.str(), "trovik-cli: cannot write to standard output: No space left on device\n")
+        << arguments[0] << " " << arguments.back();
+  }
+  // Any other stream that fails is told too, without a reason it cannot know.
+  std::ofstream full("/dev/full", std::ios::binary);
+  std::ostringstream err;
+  EXPECT_EQ(cli::RunTrovikCli({"block", folder / "work.dsk", "0-279"}, full, err), 1);
+  EXPECT_EQ(err.str(), "trovik-cli: cannot write to standard output\n");
+}
+
 #endif
 
 }  // namespace
