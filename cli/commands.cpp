@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <stdexcept>
 
 #include "cli/command_support.h"
@@ -500,6 +501,9 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   // Nothing is expected to throw; should anything (memory, a stream) fail, it still ends in one line.
   try {
     return command->second(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
+  } catch (const std::bad_alloc&) {
+    err << "trovik-cli " << Printable(name) << ": not enough memory\n";
+    return UsageOrIoError;
   } catch (const std::exception& failure) {
     err << "trovik-cli " << Printable(name) << ": " << failure.what() << "\n";
     return UsageOrIoError;

@@ -1,5 +1,6 @@
 // What the tool prints and writes when its inputs are hostile: names full of control characters,
-// host names that are no UTF-8, FIFOs in place of files, a standard output that cannot be written.
+// host names that are no UTF-8, FIFOs in place of files, a standard output that cannot be written,
+// and too little memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +214,39 @@ TEST(Output, AFailedWriteToStandardOutputEndsInAnError) {
   EXPECT_EQ(err.str(), "trovik-cli: cannot write to standard output\n");
 }
 
+// AddressSanitizer reserves more address space than any limit the test could set.
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVIK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVIK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifndef TROVIK_ADDRESS_SANITIZER
+// The address space a process may take, in bytes, from /proc/self/statm's first field (pages).
+std::size_t AddressSpaceBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// An image bigger than the memory left: one line that says so, not the C++ library's name for it.
+TEST(Memory, RunningOutEndsInOneLineThatSaysSo) {
+  fixtures::TempFolder folder;
+  { std::ofstream(folder / "huge.po", std::ios::binary).seekp(48 * 1024 * 1024 - 1).put('\0'); }
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = AddressSpaceBytes() + 16 * 1024 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+  const CliRun run = Cli({"info", folder / "huge.po"});
+  ::setrlimit(RLIMIT_AS, &saved);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "trovik-cli info: not enough memory\n");
+}
+#endif
 #endif
 
 }  // namespace
