@@ -224,7 +224,8 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
 const char* const CheckHelp =
     "Usage: trovik-cli check [--json] IMAGE...\n"
     "Reports every problem in each volume's directory, one per line: overlaps, blocks out of\n"
-    "range, bad names, bad counts, bad dates, a file count that does not match the entries.\n"
+    "range, entries out of block order, two files of one name (ignoring case), bad names, bad\n"
+    "counts, bad dates, a file count that does not match the entries.\n"
     "Exits with 3 when any image has a problem. --json writes one JSON object per image and line.\n";
 
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
