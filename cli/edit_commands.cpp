@@ -223,11 +223,13 @@ int PutFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream& ou
       });
 }
 
-// The names of the files the patterns match; each pattern that matches none is reported.
+// The names of the files the patterns match, once for each file (two files of one name give it
+// twice); each pattern that matches none is reported.
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
                                        Reporter& reporter, const std::string& path, int& worst) {
   const volume::Directory directory = *volume::ReadDirectory(volume);
   std::vector<std::string> names;
+  std::set<int> slots;
   for (const std::string& pattern : patterns) {
     if (!IsPattern(pattern)) {
       if (std::string why = volume::FileNameProblem(volume::VolumeFileName(pattern)); !why.empty()) {
@@ -239,7 +241,7 @@ std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::v
     for (const volume::DirectoryEntry& entry : directory.entries) {
       if (!MatchesPattern(pattern, entry.name)) continue;
       matched = true;
-      if (std::find(names.begin(), names.end(), entry.name) == names.end()) names.push_back(entry.name);
+      if (slots.insert(entry.slot).second) names.push_back(entry.name);
     }
     if (!matched) worst = std::max(worst, reporter.Fail(UsageOrIoError, path, "no file matches " + pattern));
   }

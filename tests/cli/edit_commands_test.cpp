@@ -365,6 +365,11 @@ TEST(Changes, TellTwoFilesOfOneNameAsAProblemOfBoth) {
     EXPECT_EQ(forced.code, 0) << forced.err;
     EXPECT_EQ(Cli({"rm", folder / "twice.vol", "HELLO.CODE", "--force"}).code, 0);
     EXPECT_EQ(Cli({"ls", folder / "twice.vol"}).out.find("HELLO.CODE"), std::string::npos);
+    // The name matches both files, so both go, and the volume passes the check again.
+    const CliRun rm = Cli({"rm", folder / "twice.vol", "HELLO.TEXT", "*.text", "--force"});
+    EXPECT_EQ(rm.code, 0) << rm.err;
+    EXPECT_EQ(rm.out, "removed HELLO.TEXT\nremoved " + second + "\n");
+    EXPECT_EQ(Cli({"check", folder / "twice.vol"}).code, 0);
   }
 }
 
