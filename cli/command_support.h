@@ -49,10 +49,24 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
 // Reports that no p-System directory was found (or where it reads both ways) with the evidence.
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);
 
-// Writes `bytes` to `path` safely; refuses (Refused) a name that leads to the input or, without
-// `force`, any existing name; prints "FROM -> TO" to `out` when written.
+// The outputs one run has written: --force replaces what existed before the run, never another
+// output of the same run. A name is compared by the file it leads to, or as written while it
+// leads to none.
+class RunOutputs {
+ public:
+  bool Written(const std::string& path) const;
+  void Add(const std::string& path);
+
+ private:
+  std::vector<host::FileIdentity> files_;
+  std::vector<std::string> names_;
+};
+
+// Writes `bytes` to `path` safely; refuses (Refused) a name that leads to the input or to an
+// output of this run or, without `force`, any existing name; prints "FROM -> TO" to `out` when
+// written and adds it to `outputs`.
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
-                const std::string& from, std::ostream& out, Reporter& reporter);
+                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter);
 
 // Parses the command's arguments; on --help prints `help` to `out`. Returns Done to go on,
 // otherwise the code to end with (0 after help, 1 for bad usage, already reported).

@@ -1,9 +1,12 @@
 // The command dispatch, the shared steps of every command, and the commands that only read:
 // info, ls, map, check, cat, block.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <stdexcept>
 
 #include "cli/command_support.h"
@@ -49,22 +52,6 @@ const OptionRule HelpOption{"help", 'h', false};
 
 std::string Plural(int count, const char* word) { return std::to_string(count) + " " + word + (count == 1 ? "" : "s"); }
 
-// A volume file's name for messages: bytes that are no text are shown as codes.
-std::string Printable(const std::string& name) {
-  std::string text;
-  for (char c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      text += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-      text += escaped;
-    }
-  }
-  return text;
-}
-
 std::string FormatName(volume::ImageFormat format) { return format == volume::ImageFormat::TwoImg ? "2img" : "raw"; }
 
 // ---- info ----
@@ -105,9 +92,10 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     } else if (directory != nullptr) {
       rows.push_back({order, Printable(directory->volumeName), std::to_string(image.blocks),
                       std::to_string(directory->fileCount),
-                      std::to_string(volume::FreeBlocks(*directory, image.blocks)), path, image.verdict.evidence});
+                      std::to_string(volume::FreeBlocks(*directory, image.blocks)), Printable(path),
+                      Printable(image.verdict.evidence)});
     } else {
-      rows.push_back({order, "-", "-", "-", "-", path, image.verdict.evidence});
+      rows.push_back({order, "-", "-", "-", "-", Printable(path), Printable(image.verdict.evidence)});
     }
     if (directory == nullptr) ReportNoDirectory(image, reporter);
   }
@@ -236,7 +224,8 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
 const char* const CheckHelp =
     "Usage: trovik-cli check [--json] IMAGE...\n"
     "Reports every problem in each volume's directory, one per line: overlaps, blocks out of\n"
-    "range, bad names, bad counts, bad dates, a file count that does not match the entries.\n"
+    "range, entries out of block order, two files of one name (ignoring case), bad names, bad\n"
+    "counts, bad dates, a file count that does not match the entries.\n"
     "Exits with 3 when any image has a problem. --json writes one JSON object per image and line.\n";
 
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -268,10 +257,10 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
       continue;
     }
     for (const volume::DirectoryProblem& p : problems) {
-      out << path << ": " << (p.slot == 0 ? "volume " : "entry " + std::to_string(p.slot) + " ") << Printable(p.name)
-          << ": " << p.message << "\n";
+      out << Printable(path) << ": " << (p.slot == 0 ? "volume " : "entry " + std::to_string(p.slot) + " ")
+          << Printable(p.name) << ": " << Printable(p.message) << "\n";
     }
-    if (problems.empty()) out << path << ": no problems found\n";
+    if (problems.empty()) out << Printable(path) << ": no problems found\n";
   }
   return worst;
 }
@@ -314,8 +303,7 @@ int RunCat(const std::vector<std::string>& arguments, std::ostream& out, std::os
   } else {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  out.flush();
-  return out ? Done : reporter.Fail(UsageOrIoError, "standard output", "write failed");
+  return Done;
 }
 
 // ---- block ----
@@ -388,7 +376,8 @@ int RunBlock(const std::vector<std::string>& arguments, std::ostream& out, std::
 // ---- shared steps ----
 
 int Reporter::Fail(int code, const std::string& subject, const std::string& message) {
-  err_ << "trovik-cli " << command_ << ": " << subject << ": " << message << "\n";
+  // Subjects and messages carry names from volumes and host folders: shown by the one rule.
+  err_ << "trovik-cli " << command_ << ": " << Printable(subject) << ": " << Printable(message) << "\n";
   return code;
 }
 
@@ -448,11 +437,25 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   return Done;
 }
 
+bool RunOutputs::Written(const std::string& path) const {
+  if (const std::optional<host::FileIdentity> file = host::Identify(path))
+    return std::find(files_.begin(), files_.end(), *file) != files_.end();
+  return std::find(names_.begin(), names_.end(), path) != names_.end();
+}
+
+void RunOutputs::Add(const std::string& path) {
+  names_.push_back(path);
+  if (const std::optional<host::FileIdentity> file = host::Identify(path)) files_.push_back(*file);
+}
+
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
-                const std::string& from, std::ostream& out, Reporter& reporter) {
+                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
   const std::optional<host::FileIdentity> existing = host::Identify(path);
   if (existing && input.identity && *existing == *input.identity) {
     return reporter.Fail(Refused, from, "output " + path + " is the input " + input.path + "; nothing written");
+  }
+  if (outputs.Written(path)) {
+    return reporter.Fail(Refused, from, "output " + path + " was written by this run already; nothing written");
   }
   if (!force && host::NameTaken(path)) {
     return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
@@ -464,11 +467,14 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
       return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, from, "cannot write " + path + ": " + error);
   }
-  out << from << " -> " << path << "\n";
+  outputs.Add(path);
+  out << Printable(from) << " -> " << Printable(path) << "\n";
   return Done;
 }
 
-int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+namespace {
+
+int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
   static const std::map<std::string, Command> commands = {
       {"info", RunInfo}, {"convert", RunConvert}, {"ls", RunLs},         {"map", RunMap}, {"check", RunCheck},
@@ -490,16 +496,73 @@ int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, s
   }
   const auto command = commands.find(name);
   if (command == commands.end()) {
-    err << "trovik-cli: unknown command '" << name << "' (see trovik-cli --help)\n";
+    err << "trovik-cli: unknown command '" << Printable(name) << "' (see trovik-cli --help)\n";
     return UsageOrIoError;
   }
   // Nothing is expected to throw; should anything (memory, a stream) fail, it still ends in one line.
   try {
     return command->second(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
+  } catch (const std::bad_alloc&) {
+    err << "trovik-cli " << Printable(name) << ": not enough memory\n";
+    return UsageOrIoError;
   } catch (const std::exception& failure) {
-    err << "trovik-cli " << name << ": " << failure.what() << "\n";
+    err << "trovik-cli " << Printable(name) << ": " << failure.what() << "\n";
     return UsageOrIoError;
   }
+}
+
+}  // namespace
+
+int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  int code = Dispatch(arguments, out, err);
+  // Whatever a command wrote must have reached standard output: a full disk or a closed pipe is
+  // an error of its own, told once, after the command's own diagnostics.
+  out.flush();
+  if (!out) {
+    const auto* standard = dynamic_cast<const StandardOutput*>(out.rdbuf());
+    const std::string reason = standard != nullptr && !standard->Failure().empty() ? ": " + standard->Failure() : "";
+    err << "trovik-cli: cannot write to standard output" << reason << "\n";
+    code = std::max(code, static_cast<int>(UsageOrIoError));
+  }
+  return code;
+}
+
+StandardOutput::StandardOutput(std::FILE* file) : file_(file) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+StandardOutput::~StandardOutput() { sync(); }
+
+bool StandardOutput::Drain() {
+  const auto pending = static_cast<std::size_t>(pptr() - pbase());
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  if (!failure_.empty()) return false;
+  errno = 0;
+  if (pending > 0 && std::fwrite(buffer_.data(), 1, pending, file_) != pending) return Fail();
+  return true;
+}
+
+bool StandardOutput::Fail() {
+  const int code = errno;
+  failure_ = code != 0 ? std::strerror(code) : "write failed";
+  return false;
+}
+
+StandardOutput::int_type StandardOutput::overflow(int_type c) {
+  if (!Drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int StandardOutput::sync() {
+  if (!Drain()) return -1;
+  errno = 0;
+  if (std::fflush(file_) != 0) {
+    Fail();
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace cli

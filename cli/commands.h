@@ -2,7 +2,10 @@
 // them as the executable's main does.
 #pragma once
 
+#include <array>
+#include <cstdio>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,33 @@ enum ExitCode : int {
   Refused = 4,  // output exists, output is the input, already in the target order
 };
 
-// `arguments` excludes the program's name; data goes to `out`, diagnostics to `err`.
+// `arguments` excludes the program's name; data goes to `out`, diagnostics to `err`. `out` is
+// flushed at the end; when anything written to it was lost, that is told on `err` and the code is
+// at least UsageOrIoError.
 int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// Standard output as the executable gives it to RunTrovikCli: the bytes go to the C library's
+// `file`, and the reason the first write failed is kept (a full disk, a closed pipe), so that
+// RunTrovikCli can tell it. Nothing is written after a failure.
+class StandardOutput : public std::streambuf {
+ public:
+  explicit StandardOutput(std::FILE* file);
+  ~StandardOutput() override;
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+  // The reason of the first failed write, or "".
+  const std::string& Failure() const { return failure_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool Drain();
+  bool Fail();  // keeps errno's reason; returns false
+  std::FILE* file_;
+  std::array<char, 8192> buffer_{};
+  std::string failure_;
+};
 
 }  // namespace cli

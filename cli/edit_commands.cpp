@@ -264,17 +264,19 @@ int PutFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream& ou
             expected.erase(old);
           }
           expected[file.name] = {file.kind, file.date, file.contents};
-          out << hostPath << " -> " << Describe(volume, file.name) << "\n";
+          out << Printable(hostPath) << " -> " << Printable(Describe(volume, file.name)) << "\n";
         }
         return worst;
       });
 }
 
-// The names of the files the patterns match; each pattern that matches none is reported.
+// The names of the files the patterns match, once for each file (two files of one name give it
+// twice); each pattern that matches none is reported.
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
                                        Reporter& reporter, const std::string& path, int& worst) {
   const volume::Directory directory = *volume::ReadDirectory(volume);
   std::vector<std::string> names;
+  std::set<int> slots;
   for (const std::string& pattern : patterns) {
     if (!IsPattern(pattern)) {
       if (std::string why = volume::FileNameProblem(volume::VolumeFileName(pattern)); !why.empty()) {
@@ -286,7 +288,7 @@ std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::v
     for (const volume::DirectoryEntry& entry : directory.entries) {
       if (!MatchesPattern(pattern, entry.name)) continue;
       matched = true;
-      if (std::find(names.begin(), names.end(), entry.name) == names.end()) names.push_back(entry.name);
+      if (slots.insert(entry.slot).second) names.push_back(entry.name);
     }
     if (!matched) worst = std::max(worst, reporter.Fail(UsageOrIoError, path, "no file matches " + pattern));
   }
@@ -307,7 +309,7 @@ int RemoveFiles(const ParsedArguments& parsed, Reporter& reporter, std::ostream&
                            continue;
                          }
                          expected.erase(name);
-                         out << "removed " << name << "\n";
+                         out << "removed " << Printable(name) << "\n";
                        }
                        return worst;
                      });
@@ -336,7 +338,7 @@ int RenameOne(const ParsedArguments& parsed, Reporter& reporter, std::ostream& o
                        const volume::StoredFile file = expected.at(names[0]);
                        expected.erase(names[0]);
                        expected[newName] = file;
-                       out << names[0] << " -> " << newName << "\n";
+                       out << Printable(names[0]) << " -> " << Printable(newName) << "\n";
                        return worst;
                      });
 }
@@ -346,7 +348,10 @@ int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream
   const std::string& path = parsed.operands[0];
   return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
                      [&](volume::Bytes& volume, volume::StoredFiles&, Reporter& reporter, std::ostream& out) {
-                       const volume::Directory before = *volume::ReadDirectory(volume);
+                       // Crunch lists the files in block order, as they lie: compare each with itself.
+                       volume::Directory before = *volume::ReadDirectory(volume);
+                       std::stable_sort(before.entries.begin(), before.entries.end(),
+                                        [](const auto& a, const auto& b) { return a.firstBlock < b.firstBlock; });
                        const volume::EditOutcome outcome = volume::Crunch(volume);
                        if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
                        const volume::Directory after = *volume::ReadDirectory(volume);
@@ -401,8 +406,8 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
       return reporter.Fail(Refused, path, "exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, path, "cannot write: " + error);
   }
-  out << path << ": volume " << volume::VolumeFileName(parsed.Value("name", "")) << ", " << blocks << " blocks, "
-      << (order == "dos" ? "DOS order" : "block order") << "\n";
+  out << Printable(path) << ": volume " << volume::VolumeFileName(parsed.Value("name", "")) << ", " << blocks
+      << " blocks, " << (order == "dos" ? "DOS order" : "block order") << "\n";
   return Done;
 }
 

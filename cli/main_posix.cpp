@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  const int code = cli::RunTrovikCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-  std::cout.flush();
-  return code;
+  cli::StandardOutput output(stdout);
+  std::ostream out(&output);
+  return cli::RunTrovikCli(std::vector<std::string>(argv + 1, argv + argc), out, std::cerr);
 }

@@ -26,7 +26,7 @@ int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(Utf8(argv[i]));
-  const int code = cli::RunTrovikCli(arguments, std::cout, std::cerr);
-  std::cout.flush();
-  return code;
+  cli::StandardOutput output(stdout);
+  std::ostream out(&output);
+  return cli::RunTrovikCli(arguments, out, std::cerr);
 }

@@ -55,13 +55,14 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
       parsed.flags.insert(rule->longName);
       continue;
     }
-    if (hasInlineValue) {
-      parsed.values[rule->longName] = inlineValue;
-    } else if (i + 1 < arguments.size()) {
-      parsed.values[rule->longName] = arguments[++i];
-    } else {
+    if (!hasInlineValue && i + 1 >= arguments.size()) {
       fail("option '" + argument + "' needs a value");
+      continue;
     }
+    const std::string& value = hasInlineValue ? inlineValue : arguments[++i];
+    // An empty value names nothing; taken as given, it would fall back to a default unseen.
+    if (value.empty()) fail("option '" + argument + "' has an empty value");
+    parsed.values[rule->longName] = value;
   }
   return parsed;
 }

@@ -8,14 +8,52 @@
 
 namespace cli {
 
+namespace {
+
+// The length of the well-formed UTF-8 character at `at` (no overlong form, no surrogate, nothing
+// past U+10FFFF), or 0 when the byte there starts none; `value` is the character's code point.
+std::size_t Utf8Length(std::string_view text, std::size_t at, char32_t& value) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i) & 0x3F);
+  }
+  const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text, bool bytesAsCodes) {
   std::string json = "\"";
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto code = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    char32_t value = 0;
+    const std::size_t length = code >= 0x80 && !bytesAsCodes ? Utf8Length(text, i, value) : 0;
+    if (length > 0) {
+      json.append(text, i, length);
+      i += length - 1;
+    } else if (c == '"' || c == '\\') {
       json += '\\';
       json += c;
-    } else if (code < 0x20 || code == 0x7F || (bytesAsCodes && code >= 0x80)) {
+    } else if (code < 0x20 || code >= 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
       json += escaped;
@@ -24,6 +62,33 @@ std::string JsonString(const std::string& text, bool bytesAsCodes) {
     }
   }
   return json + "\"";
+}
+
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    if (code >= 0x20 && code < 0x7F) {
+      shown += text[i];
+      continue;
+    }
+    char32_t value = 0;
+    std::size_t length = code >= 0x80 ? Utf8Length(text, i, value) : 0;
+    if (length > 0 && value >= 0xA0) {
+      shown.append(text, i, length);
+      i += length - 1;
+      continue;
+    }
+    // A C1 control character shows all of its bytes; anything else shows the one byte.
+    length = std::max<std::size_t>(length, 1);
+    for (std::size_t j = 0; j < length; ++j) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[i + j]));
+      shown += escaped;
+    }
+    i += length - 1;
+  }
+  return shown;
 }
 
 namespace {

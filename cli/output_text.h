@@ -7,9 +7,15 @@
 
 namespace cli {
 
-// A JSON string literal. Names from a volume may hold bytes above 0x7F, which are no UTF-8:
-// with `bytesAsCodes` each such byte becomes its \u00XX code; host names pass through as UTF-8.
+// A JSON string literal, always valid UTF-8. Names from a volume may hold bytes above 0x7F, which
+// are no UTF-8: with `bytesAsCodes` each such byte becomes its \u00XX code; host names pass through
+// as UTF-8, and any byte of theirs that is not part of a UTF-8 character becomes its code too.
 std::string JsonString(const std::string& text, bool bytesAsCodes = false);
+
+// A name from a volume or a host folder (or a line holding one) as it may reach a terminal: the
+// one rule for all text output and diagnostics. Printable ASCII and UTF-8 characters stay; control
+// characters (below 0x20, DEL, and U+0080 to U+009F) and bytes that are no UTF-8 become \xHH.
+std::string Printable(const std::string& text);
 
 // Rows of cells lined up in columns: cells of columns in `rightAligned` are padded on the left.
 // The last column is never padded.

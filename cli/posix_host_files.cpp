@@ -20,7 +20,9 @@ std::string Reason(int error) { return std::strerror(error); }
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a FIFO with no writer (or a device) is told at once rather
+  // than waited on; a regular file then reads as usual.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = Reason(errno);
     return false;
@@ -28,6 +30,12 @@ bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& e
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     error = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = Reason(errno);
     ::close(fd);
     return false;
   }

@@ -53,6 +53,10 @@ bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& e
     error = IsFolder(path) ? "is a folder" : Reason(GetLastError());
     return false;
   }
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
+    error = "not a regular file";
+    return false;
+  }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.Get(), &size)) {
     error = Reason(GetLastError());

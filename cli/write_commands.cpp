@@ -37,7 +37,7 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
 }
 
 int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from,
-               const ParsedArguments& parsed, std::ostream& out, Reporter& reporter) {
+               const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
   LoadedImage image;
   const int loaded = LoadImage(path, reporter, image, false);
   if (loaded != Done && image.file.empty()) return loaded;  // unreadable or no image: already told
@@ -75,7 +75,7 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
         ReplaceExtension(host::LastPart(path), target == volume::SectorOrder::Block ? ".vol" : ".dsk");
     output = host::JoinPath(parsed.Has("dir") ? parsed.Value("dir", "") : host::FolderOf(path), name);
   }
-  return WriteOutput(output, converted, parsed.Has("force"), image, path, out, reporter);
+  return WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter);
 }
 
 const char* const GetHelp =
@@ -113,8 +113,9 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
     return reporter.Fail(UsageOrIoError, parsed.Value("dir", ""), "no such folder");
   }
   int worst = Done;
+  RunOutputs outputs;
   for (const std::string& path : parsed.operands) {
-    worst = std::max(worst, ConvertOne(path, *OrderWord(to), from, parsed, out, reporter));
+    worst = std::max(worst, ConvertOne(path, *OrderWord(to), from, parsed, outputs, out, reporter));
   }
   return worst;
 }
@@ -132,6 +133,7 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
   const std::vector<volume::DirectoryEntry>& entries = image.directory->entries;
 
   int worst = Done;
+  RunOutputs outputs;
   std::set<int> chosen;
   const std::vector<std::string> patterns(parsed.operands.begin() + 1, parsed.operands.end());
   for (const std::string& pattern : patterns) {
@@ -153,16 +155,16 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
     if (decode) {
       const volume::DecodedText decoded = volume::DecodeText(bytes);
       const volume::ByteSpan text(reinterpret_cast<const std::uint8_t*>(decoded.text.data()), decoded.text.size());
-      code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, out, reporter);
+      code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, outputs, out, reporter);
       if (code == Done) {
         // Bytes that are not plain text are told with the file they went to.
         if (!decoded.oddities.empty()) {
-          reporter.Err() << "trovik-cli get: " << target << ": " << decoded.oddities.size() << " bytes of "
-                         << entry.name << " that are not plain text\n";
+          reporter.Err() << "trovik-cli get: " << Printable(target) << ": " << decoded.oddities.size() << " bytes of "
+                         << Printable(entry.name) << " that are not plain text\n";
         }
       }
     } else {
-      code = WriteOutput(target, bytes, parsed.Has("force"), image, entry.name, out, reporter);
+      code = WriteOutput(target, bytes, parsed.Has("force"), image, entry.name, outputs, out, reporter);
     }
     if (code == Done && entry.date.state == volume::DateState::Valid) {
       std::string error;

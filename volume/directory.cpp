@@ -49,6 +49,12 @@ std::string DateProblem(const PDate& date) {
 
 std::string Range(int first, int next) { return "blocks " + std::to_string(first) + "-" + std::to_string(next - 1); }
 
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
 bool EmptySlot(const DirectoryEntry& entry) {
   return entry.nameLength == 0 && entry.firstBlock == 0 && entry.nextBlock == 0;
 }
@@ -172,6 +178,11 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
              "out of range: " + Range(entry.firstBlock, entry.nextBlock) + " do not lie in blocks 6-" +
                  std::to_string(volumeBlocks - 1),
              true);
+    } else if (previous != nullptr && entry.firstBlock < previous->firstBlock) {
+      report(entry.slot, entry.name,
+             "out of order: " + Range(entry.firstBlock, entry.nextBlock) + " are listed after " + previous->name +
+                 " (" + Range(previous->firstBlock, previous->nextBlock) + ")",
+             true);
     } else if (previous != nullptr && entry.firstBlock < previous->nextBlock) {
       report(entry.slot, entry.name,
              "overlap: " + Range(entry.firstBlock, entry.nextBlock) + " start before the end of " + previous->name +
@@ -189,6 +200,14 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
     if (entry.date.state == DateState::Invalid) report(entry.slot, entry.name, "bad date", false);
     if (entry.date.state == DateState::BeingWritten) {
       report(entry.slot, entry.name, "dated year 100: the file was never closed", false);
+    }
+    // The p-System finds a file by its name ignoring case, so a second one of that name is lost.
+    // The message names no slot, so that it stays the same when other entries move.
+    for (const DirectoryEntry& other : directory.entries) {
+      if (&other != &entry && !EmptySlot(other) && SameNameIgnoringCase(other.name, entry.name)) {
+        report(entry.slot, entry.name, "duplicate name: another file is named " + other.name, false);
+        break;
+      }
     }
   }
   return problems;

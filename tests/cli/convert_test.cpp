@@ -150,6 +150,28 @@ TEST(Convert, RefusesAnOutputThatExistsOrIsTheInput) {
   EXPECT_EQ(fixtures::ReadFile(folder / "taken.vol"), clitest::SampleVolume());
 }
 
+// --force replaces what was there before the run; it never lets the run overwrite its own output.
+TEST(Convert, NeverWritesTwoOutputsOfOneRunUnderOneName) {
+  fixtures::TempFolder folder;
+  fs::create_directories(folder.Path() / "a");
+  fs::create_directories(folder.Path() / "b");
+  fs::create_directories(folder.Path() / "out");
+  fixtures::WriteFile(folder / "a/x.dsk", fixtures::ScatterToDosOrder(clitest::SampleVolume("AAA")));
+  fixtures::WriteFile(folder / "b/x.dsk", fixtures::ScatterToDosOrder(clitest::SampleVolume("BBB")));
+  fixtures::WriteFile(folder / "out/x.vol", Bytes(100, 1));  // there before the run: replaced
+  for (const bool force : {true, false}) {
+    std::vector<std::string> arguments = {"convert", folder / "a/x.dsk", folder / "b/x.dsk", "-d", folder / "out"};
+    if (force) arguments.push_back("--force");
+    if (!force) fs::remove(folder.Path() / "out/x.vol");
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.code, 4);
+    EXPECT_EQ(run.out, folder / "a/x.dsk" + " -> " + (folder / "out/x.vol") + "\n");
+    EXPECT_EQ(run.err, "trovik-cli convert: " + (folder / "b/x.dsk") + ": output " + (folder / "out/x.vol") +
+                           " was written by this run already; nothing written\n");
+    EXPECT_EQ(fixtures::ReadFile(folder / "out/x.vol"), clitest::SampleVolume("AAA"));
+  }
+}
+
 TEST(Convert, RejectsBadUsageBeforeTouchingAnything) {
   fixtures::TempFolder folder;
   fixtures::WriteFile(folder / "a.dsk", fixtures::ScatterToDosOrder(clitest::SampleVolume()));

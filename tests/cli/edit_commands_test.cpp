@@ -344,6 +344,55 @@ TEST(Changes, RefuseReadOnlyImagesAndImagesThatFailTheCheck) {
   EXPECT_EQ(fixtures::ReadFile(folder / "locked.vol"), clitest::SampleVolume());
 }
 
+// Two files of one name (ignoring case) fail the check at both entries, so a change is refused
+// for that reason; forced, a change that does not touch them goes through.
+TEST(Changes, TellTwoFilesOfOneNameAsAProblemOfBoth) {
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "file", Of("X\n"));
+  for (const std::string second : {"HELLO.TEXT", "hello.Text"}) {
+    Bytes twice = clitest::SampleVolume();
+    fixtures::PutDirectoryName(twice, 3, second);
+    fixtures::WriteFile(folder / "twice.vol", twice);
+    const CliRun check = Cli({"check", folder / "twice.vol"});
+    EXPECT_EQ(check.code, 3);
+    EXPECT_EQ(check.out, folder / "twice.vol" + ": entry 1 HELLO.TEXT: duplicate name: another file is named " +
+                             second + "\n" + folder / "twice.vol" + ": entry 3 " + second +
+                             ": duplicate name: another file is named HELLO.TEXT\n");
+    const CliRun put = Cli({"put", folder / "twice.vol", folder / "file"});
+    EXPECT_EQ(put.code, 4);
+    EXPECT_NE(put.err.find("duplicate name"), std::string::npos) << put.err;
+    const CliRun forced = Cli({"put", folder / "twice.vol", folder / "file", "--force"});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    EXPECT_EQ(Cli({"rm", folder / "twice.vol", "HELLO.CODE", "--force"}).code, 0);
+    EXPECT_EQ(Cli({"ls", folder / "twice.vol"}).out.find("HELLO.CODE"), std::string::npos);
+    // The name matches both files, so both go, and the volume passes the check again.
+    const CliRun rm = Cli({"rm", folder / "twice.vol", "HELLO.TEXT", "*.text", "--force"});
+    EXPECT_EQ(rm.code, 0) << rm.err;
+    EXPECT_EQ(rm.out, "removed HELLO.TEXT\nremoved " + second + "\n");
+    EXPECT_EQ(Cli({"check", folder / "twice.vol"}).code, 0);
+  }
+}
+
+// A directory out of block order is told as such; crunch --force sorts it and counts only the
+// files it moved.
+TEST(Changes, CrunchSortsADirectoryOutOfOrderAndCountsOnlyWhatMoved) {
+  fixtures::TempFolder folder;
+  Bytes unsorted = clitest::SampleVolume();  // HELLO.TEXT 6-9, HELLO.CODE 10-12, SCORES 13-14
+  fixtures::PutDirectoryWord(unsorted, 1, 0, 100);
+  fixtures::PutDirectoryWord(unsorted, 1, 2, 104);
+  fixtures::PutDirectoryWord(unsorted, 2, 0, 6);
+  fixtures::PutDirectoryWord(unsorted, 2, 2, 9);
+  fixtures::WriteFile(folder / "work.vol", unsorted);
+  const CliRun check = Cli({"check", folder / "work.vol"});
+  EXPECT_EQ(check.out,
+            folder / "work.vol" +
+                ": entry 2 HELLO.CODE: out of order: blocks 6-8 are listed after HELLO.TEXT (blocks 100-103)\n");
+  const CliRun crunch = Cli({"crunch", folder / "work.vol", "--force"});
+  ASSERT_EQ(crunch.code, 0) << crunch.err;
+  EXPECT_EQ(crunch.out, "2 files moved; 265 blocks free in one gap\n");  // SCORES and HELLO.TEXT
+  EXPECT_EQ(Cli({"check", folder / "work.vol"}).code, 0);
+}
+
 #ifndef _WIN32
 // The image is replaced where it really lies: a symbolic link to it stays a link, and the image
 // keeps its permissions whatever the umask.

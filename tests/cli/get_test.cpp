@@ -71,6 +71,25 @@ TEST(Get, MakesNamesSafeAndNeverWritesOutsideTheFolderOrOverTheImage) {
   EXPECT_FALSE(fs::exists(folder.Path().parent_path() / "ESCAPE"));
 }
 
+// Names that differ only in what the host cannot hold become one host name: the first file gets
+// it, the others are refused, with --force too (which replaces only what was there before the run).
+TEST(Get, NeverWritesTwoFilesOfOneRunUnderOneName) {
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "work.po",
+                      fixtures::BuildPascalVolume(
+                          "WORK", {{"A/B", 5, Bytes(512, 1)}, {"A_B", 5, Bytes(512, 2)}, {"A*B", 5, Bytes(512, 3)}}));
+  fs::create_directory(folder.Path() / "out");
+  fixtures::WriteFile(folder / "out/A_B", Bytes(10, 9));
+  const CliRun run = Cli({"get", folder / "work.po", "-d", folder / "out", "--force"});
+  EXPECT_EQ(run.code, 4);
+  const std::string target = host::JoinPath(folder / "out", "A_B");
+  EXPECT_EQ(run.out, "A/B -> " + target + "\n");
+  EXPECT_EQ(run.err, "trovik-cli get: A_B: output " + target + " was written by this run already; nothing written\n" +
+                         "trovik-cli get: A*B: output " + target +
+                         " was written by this run already; nothing written\n");
+  EXPECT_EQ(fixtures::ReadFile(folder / "out/A_B"), Bytes(512, 1));
+}
+
 TEST(Get, SelectsByNameOrPatternAndSaysWhatMatchedNothing) {
   fixtures::TempFolder folder;
   fixtures::WriteFile(folder / "work.po", clitest::SampleVolume());

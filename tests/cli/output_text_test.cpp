@@ -43,6 +43,45 @@ TEST(JsonString, EscapesWhatJsonCannotHold) {
   EXPECT_EQ(cli::JsonString("\xC1", true), "\"\\u00c1\"");
 }
 
+// Host names are written as UTF-8 where they are UTF-8; any byte that is not is written as its code,
+// so that every document is valid UTF-8.
+TEST(JsonString, WritesBytesThatAreNoUtf8AsTheirCodes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"d\xC4\x9F.dsk", "\"d\xC4\x9F.dsk\""},                                // ğ
+      {"\xE2\x82\xAC\xF0\x9F\x92\xBE", "\"\xE2\x82\xAC\xF0\x9F\x92\xBE\""},  // euro sign, floppy disk
+      {"a\xFF", "\"a\\u00ff\""},                                             // never in UTF-8
+      {"\xC4", "\"\\u00c4\""},                                               // cut short
+      {"\xC4x", "\"\\u00c4x\""},                                             // not continued
+      {"\x9F", "\"\\u009f\""},                                               // a lone continuation byte
+      {"\xC0\xAF", "\"\\u00c0\\u00af\""},                                    // overlong '/'
+      {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},                         // a surrogate
+      {"\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},              // past U+10FFFF
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(cli::JsonString(text), json) << text;
+}
+
+// One rule for every name from a volume or a host folder on a line of text: printable ASCII and
+// UTF-8 letters stay, control characters (C0, DEL, C1) and bytes that are no UTF-8 become \xHH.
+TEST(Printable, ShowsControlCharactersAndBytesThatAreNoUtf8AsCodes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"HELLO.TEXT", "HELLO.TEXT"},
+      {"disks/d\xC4\x9F\xC5\x9F.dsk", "disks/d\xC4\x9F\xC5\x9F.dsk"},
+      {"\x1B[2J\x07", "\\x1B[2J\\x07"},
+      {"A\rB\nC\tD\x7F", "A\\x0DB\\x0AC\\x09D\\x7F"},
+      {"\xC2\x9B"
+       "1m",
+       "\\xC2\\x9B"
+       "1m"},  // U+009B, the one-character CSI
+      {"\x9B"
+       "1m",
+       "\\x9B"
+       "1m"},
+      {"X\xC1", "X\\xC1"},
+      {"\xC4", "\\xC4"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(cli::Printable(name), shown) << shown;
+}
+
 TEST(Columns, AlignsLeftAndRightAndLeavesNoTrailingSpace) {
   EXPECT_EQ(cli::Columns({{"NAME", "N", "X"}, {"LONGER", "100", ""}}, {false, true, false}),
             "NAME      N  X\nLONGER  100\n");

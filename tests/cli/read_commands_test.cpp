@@ -2,11 +2,14 @@
 // every bad input ending in one line on standard error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli/output_text.h"
 #include "tests/cli/cli_run.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
 using fixtures::Bytes;
@@ -214,7 +217,22 @@ TEST(Commands, EndEveryBadInputInOneLineAndANonZeroCode) {
       {{"block", images.dos, "279-280"}, 1, "do not lie in 0-279"},
       {{"cat", images.dos}, 1, "give IMAGE and FILE"},
       {{"get", images.dos, "-d", f / "nowhere"}, 1, "no such folder"},
+      // An option's value is never empty, for any option that takes one.
+      {{"convert", images.dos, "-o", ""}, 1, "option '-o' has an empty value"},
+      {{"convert", images.dos, "--output="}, 1, "option '--output=' has an empty value"},
+      {{"convert", images.dos, "-d", ""}, 1, "option '-d' has an empty value"},
+      {{"convert", images.dos, "--to", ""}, 1, "option '--to' has an empty value"},
+      {{"convert", images.dos, "--from="}, 1, "option '--from=' has an empty value"},
+      {{"get", images.dos, "NOPE", "--dir", ""}, 1, "option '--dir' has an empty value"},
+      {{"new", f / "new.vol", "--name", ""}, 1, "option '--name' has an empty value"},
+      {{"new", f / "new.vol", "--name", "N", "--blocks="}, 1, "option '--blocks=' has an empty value"},
+      {{"new", f / "new.vol", "--name", "N", "--order", ""}, 1, "option '--order' has an empty value"},
+      {{"new", f / "new.vol", "--name", "N", "--date", ""}, 1, "option '--date' has an empty value"},
+      {{"put", images.blocks, images.dos, "--as", ""}, 1, "option '--as' has an empty value"},
+      {{"put", images.blocks, images.dos, "--name="}, 1, "option '--name=' has an empty value"},
+      {{"put", images.blocks, images.dos, "--date", ""}, 1, "option '--date' has an empty value"},
   };
+  const Bytes before = fixtures::ReadFile(images.blocks);
   for (const Case& c : cases) {
     const CliRun run = Cli(c.arguments);
     EXPECT_EQ(run.code, c.code) << c.message;
@@ -222,6 +240,9 @@ TEST(Commands, EndEveryBadInputInOneLineAndANonZeroCode) {
     EXPECT_EQ(run.err.rfind("trovik-cli", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+  EXPECT_FALSE(fs::exists(f / "work.vol"));
+  EXPECT_FALSE(fs::exists(f / "new.vol"));
+  EXPECT_EQ(fixtures::ReadFile(images.blocks), before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Fuzzes trovik-cli's listing, map and extraction of every file of an image into a throw-away
 // folder: whatever the directory names, every file lands directly in that folder under a safe
-// name, nothing lands beside it, the image is never changed, and diagnostics are lines of their own.
+// name, nothing lands beside it, the image is never changed, diagnostics are lines of their own,
+// and nothing printed holds a control character.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +24,21 @@ void Require(bool holds, const char* what) {
   }
 }
 
-// Runs one command; checks its exit code is a documented one and each diagnostic line names the program.
+// Whether text holds a control character a terminal would act on (anything below 0x20 but a line end).
+bool HoldsControl(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\n') return true;
+  }
+  return false;
+}
+
+// Runs one command; checks its exit code is a documented one, each diagnostic line names the
+// program, and no name from the image reaches the terminal as a control character.
 int Run(const std::vector<std::string>& arguments) {
   std::ostringstream out, err;
   const int code = cli::RunTrovikCli(arguments, out, err);
   Require(code >= cli::Done && code <= cli::Refused, "an exit code outside the documented ones");
+  Require(!HoldsControl(out.str()) && !HoldsControl(err.str()), "a control character in what was printed");
   std::istringstream lines(err.str());
   for (std::string line; std::getline(lines, line);) {
     Require(line.rfind("trovik-cli ", 0) == 0, "a diagnostic line that does not name the program");

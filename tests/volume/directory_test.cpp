@@ -107,7 +107,13 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
          fixtures::PutDirectoryWord(v, 3, 0, 7);
          fixtures::PutDirectoryWord(v, 3, 2, 8);
        },
-       3, "overlap: blocks 7-7 start before the end of PROG.CODE (blocks 10-12)", true},
+       3, "out of order: blocks 7-7 are listed after PROG.CODE (blocks 10-12)", true},
+      {"listed first, lying last",
+       [](Bytes& v) {
+         fixtures::PutDirectoryWord(v, 1, 0, 100);
+         fixtures::PutDirectoryWord(v, 1, 2, 104);
+       },
+       2, "out of order: blocks 10-12 are listed after NOTES.TEXT (blocks 100-103)", true},
       {"past the end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 3, 2, 281); }, 3,
        "out of range: blocks 13-280 do not lie in blocks 6-279", true},
       {"in the directory", [](Bytes& v) { fixtures::PutDirectoryWord(v, 1, 0, 4); }, 1,
@@ -148,6 +154,24 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
     EXPECT_EQ(problems[0].slot, c.slot) << c.what;
     EXPECT_EQ(problems[0].message, c.message) << c.what;
     EXPECT_EQ(problems[0].disqualifying, c.disqualifying) << c.what;
+  }
+}
+
+// Names compare ignoring letter case, as the p-System's own lookups do; the problem is both
+// entries', and it does not stop the directory from being read.
+TEST(CheckDirectory, ReportsTwoFilesOfOneNameAtBothEntries) {
+  for (const std::string other : {"NOTES.TEXT", "notes.Text"}) {
+    Bytes image = ThreeFiles();
+    fixtures::PutDirectoryName(image, 3, other);
+    const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*volume::ReadDirectory(image), 280);
+    ASSERT_EQ(problems.size(), 2u) << other;
+    EXPECT_EQ(problems[0].slot, 1);
+    EXPECT_EQ(problems[0].message, "duplicate name: another file is named " + other);
+    EXPECT_EQ(problems[1].slot, 3);
+    EXPECT_EQ(problems[1].name, other);
+    EXPECT_EQ(problems[1].message, "duplicate name: another file is named NOTES.TEXT");
+    EXPECT_FALSE(problems[0].disqualifying);
+    EXPECT_EQ(volume::JudgeDirectory(*volume::ReadDirectory(image), 280), "");
   }
 }
 
