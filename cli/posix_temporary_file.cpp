@@ -10,10 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <mutex>
-#include <set>
 
 #include "cli/host_files.h"
 #include "cli/temporary_file.h"
@@ -99,30 +96,6 @@ class SignalsHeld {
   sigset_t old_;
 };
 
-// The process number in a name .trovik-PID-N.tmp, or 0 when the name is not of that form.
-pid_t OwnerOf(const std::string& name) {
-  static const std::string Prefix = ".trovik-", Suffix = ".tmp";
-  if (!name.starts_with(Prefix) || !name.ends_with(Suffix)) return 0;
-  const std::string middle = name.substr(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
-  const std::size_t dash = middle.find('-');
-  if (dash == 0 || dash == std::string::npos || dash > 10 || dash + 1 == middle.size()) return 0;
-  if (middle.find_first_not_of("0123456789-") != std::string::npos || middle.find('-', dash + 1) != std::string::npos)
-    return 0;
-  const long long pid = std::stoll(middle.substr(0, dash));
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-// Cleans each folder once per run.
-void CleanOnce(const std::string& folder) {
-  static std::mutex mutex;
-  static std::set<std::string> cleaned;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!cleaned.insert(folder).second) return;
-  }
-  RemoveStaleTemporaries(folder);
-}
-
 }  // namespace
 
 // A file is removed only when all of these hold: its name is of the form above; no process of
@@ -136,7 +109,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
   if (dir == nullptr) return;
   while (const struct dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    const pid_t pid = OwnerOf(name);
+    const pid_t pid = static_cast<pid_t>(ProcessOfTemporary(name));
     if (pid == 0 || pid == ::getpid()) continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     const std::string path = JoinPath(folder, name);
@@ -156,12 +129,12 @@ void RemoveStaleTemporaries(const std::string& folder) {
 bool TemporaryFile::Create(const std::string& folder, unsigned mode, std::string& error) {
   Remove();
   InstallHandlers();
-  CleanOnce(folder);
+  RemoveStaleTemporariesOnce(folder);
   static std::atomic<unsigned> counter{0};
   const SignalsHeld held;
   int fd = -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path_ = JoinPath(folder, ".trovik-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
+    path_ = TemporaryName(folder, static_cast<std::uint64_t>(::getpid()), ++counter);
     fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EEXIST) break;
   }

@@ -45,5 +45,12 @@ class TemporaryFile {
 
 // Removes the temporary files in `folder` whose process has ended and that no process holds.
 void RemoveStaleTemporaries(const std::string& folder);
+// The same, once a run for each folder.
+void RemoveStaleTemporariesOnce(const std::string& folder);
+
+// The name of a temporary file: `folder`/.trovik-PROCESS-NUMBER.tmp.
+std::string TemporaryName(const std::string& folder, std::uint64_t process, unsigned number);
+// The process number in a name of that form, or 0 when the name is not of that form.
+std::uint64_t ProcessOfTemporary(const std::string& name);
 
 }  // namespace host

@@ -6,8 +6,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
-#include <set>
 
 #include "cli/host_files.h"
 #include "cli/temporary_file.h"
@@ -70,39 +68,6 @@ bool Running(DWORD pid) {
   return running;
 }
 
-// The process number in a name .trovik-PID-N.tmp, or 0 when the name is not of that form.
-DWORD OwnerOf(const std::string& name) {
-  static const std::string Prefix = ".trovik-", Suffix = ".tmp";
-  if (name.size() <= Prefix.size() + Suffix.size() || name.rfind(Prefix, 0) != 0 ||
-      name.compare(name.size() - Suffix.size(), Suffix.size(), Suffix) != 0) {
-    return 0;
-  }
-  const std::string middle = name.substr(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
-  const std::size_t dash = middle.find('-');
-  if (dash == 0 || dash == std::string::npos || dash > 10 || dash + 1 == middle.size()) return 0;
-  if (middle.find_first_not_of("0123456789-") != std::string::npos || middle.find('-', dash + 1) != std::string::npos)
-    return 0;
-  const unsigned long long pid = std::stoull(middle.substr(0, dash));
-  return pid <= 0xFFFFFFFFull ? static_cast<DWORD>(pid) : 0;
-}
-
-std::string Narrow(const wchar_t* text) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
-  if (length > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-  return narrow;
-}
-
-void CleanOnce(const std::string& folder) {
-  static std::mutex mutex;
-  static std::set<std::string> cleaned;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!cleaned.insert(folder).second) return;
-  }
-  RemoveStaleTemporaries(folder);
-}
-
 }  // namespace
 
 // A file is deleted only when its name is of the form above and no process of that number runs;
@@ -113,7 +78,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::string name = Narrow(found.cFileName);
-    const DWORD pid = OwnerOf(name);
+    const DWORD pid = static_cast<DWORD>(ProcessOfTemporary(name));
     if (pid == 0 || pid == GetCurrentProcessId() || Running(pid)) continue;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     DeleteFileW(Wide(JoinPath(folder, name)).c_str());
@@ -125,13 +90,12 @@ bool TemporaryFile::Create(const std::string& folder, unsigned, std::string& err
   Remove();
   static std::once_flag handler;
   std::call_once(handler, [] { SetConsoleCtrlHandler(DeleteTemporariesAndEnd, TRUE); });
-  CleanOnce(folder);
+  RemoveStaleTemporariesOnce(folder);
   static std::atomic<unsigned> counter{0};
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring wide;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    path_ =
-        JoinPath(folder, ".trovik-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp");
+    path_ = TemporaryName(folder, GetCurrentProcessId(), ++counter);
     wide = Wide(path_);
     file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
