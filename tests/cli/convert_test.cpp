@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/host_files.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/os_expectations.h"
 
@@ -164,9 +165,10 @@ TEST(Convert, NeverWritesTwoOutputsOfOneRunUnderOneName) {
     if (force) arguments.push_back("--force");
     if (!force) fs::remove(folder.Path() / "out/x.vol");
     const CliRun run = Cli(arguments);
+    const std::string output = host::JoinPath(folder / "out", "x.vol");  // as -d joins, on every OS
     EXPECT_EQ(run.code, 4);
-    EXPECT_EQ(run.out, folder / "a/x.dsk" + " -> " + (folder / "out/x.vol") + "\n");
-    EXPECT_EQ(run.err, "trovik-cli convert: " + (folder / "b/x.dsk") + ": output " + (folder / "out/x.vol") +
+    EXPECT_EQ(run.out, folder / "a/x.dsk" + " -> " + output + "\n");
+    EXPECT_EQ(run.err, "trovik-cli convert: " + (folder / "b/x.dsk") + ": output " + output +
                            " was written by this run already; nothing written\n");
     EXPECT_EQ(fixtures::ReadFile(folder / "out/x.vol"), clitest::SampleVolume("AAA"));
   }
