@@ -25,16 +25,30 @@ QString& Title() {
 
 class TSystemMessageBox : public QMessageBox {
  public:
-  TSystemMessageBox() {
+  enum class Buttons { Ok, YesNo };
+
+  explicit TSystemMessageBox(Buttons buttons = Buttons::Ok) {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
-    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    setDefaultButton(ok);
-    setEscapeButton(ok);
+    if (buttons == Buttons::Ok) {
+      QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      setDefaultButton(ok);
+      setEscapeButton(ok);
+    } else {
+      // No is both default and escape: Enter or Esc pressed in a hurry changes nothing. Y and N
+      // answer as the letters the buttons underline.
+      yes_ = addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+      QPushButton* no = addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+      setDefaultButton(no);
+      setEscapeButton(no);
+    }
     // The text is drawn side by side, without kerning, as the system's box draws it; that also
     // spares the shaping engine when the box measures and paints it.
     if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setFont(Unshaped(label->font()));
   }
+
+  // Whether the last showing was answered with Yes.
+  bool AnsweredYes() const { return yes_ != nullptr && clickedButton() == yes_; }
 
   void Show(QMessageBox::Icon icon, const QString& text) {
     // A new title, icon or text lays the box out again; most boxes repeat the one before.
@@ -63,7 +77,9 @@ class TSystemMessageBox : public QMessageBox {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Copy)) {
-      QGuiApplication::clipboard()->setText(MessageBoxCopyText(windowTitle(), text()));
+      QString buttonTexts;
+      for (QAbstractButton* button : buttons()) buttonTexts += button->text().remove(u'&') + QStringLiteral("   ");
+      QGuiApplication::clipboard()->setText(MessageBoxCopyText(windowTitle(), text(), buttonTexts));
       event->accept();
       return;
     }
@@ -102,6 +118,7 @@ class TSystemMessageBox : public QMessageBox {
   }
 
   bool sized_ = false;  // laid out for the title, icon and text it has
+  QAbstractButton* yes_ = nullptr;
 };
 
 // The box of the running application, built the first time one is shown and kept hidden between
@@ -146,9 +163,9 @@ QString ApplicationTitle() { return Title(); }
 
 void SetApplicationTitle(const QString& title) { Title() = title; }
 
-QString MessageBoxCopyText(const QString& caption, const QString& text) {
+QString MessageBoxCopyText(const QString& caption, const QString& text, const QString& buttons) {
   const QString rule = QString(27, u'-') + u'\n';
-  return rule + caption + u'\n' + rule + text + u'\n' + rule + QStringLiteral("OK   \n") + rule;
+  return rule + caption + u'\n' + rule + text + u'\n' + rule + buttons + u'\n' + rule;
 }
 
 void ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
@@ -159,3 +176,10 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowErrorBox(const QString& message) { ShowBox(QMessageBox::Critical, ErrorBoxText(message)); }
+
+bool AskYesNo(const QString& text) {
+  // Asked seldom, so built for each question rather than kept.
+  TSystemMessageBox box(TSystemMessageBox::Buttons::YesNo);
+  box.Show(QMessageBox::Warning, text);
+  return box.AnsweredYes();
+}

@@ -12,8 +12,10 @@ QString TitleFromExecutableName(const QString& path);
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
-// The text Ctrl+C copies from a box: its caption, text and button between lines of 27 "-".
-QString MessageBoxCopyText(const QString& caption, const QString& text);
+// The text Ctrl+C copies from a box: its caption, text and buttons between lines of 27 "-", each
+// button's text followed by three spaces.
+QString MessageBoxCopyText(const QString& caption, const QString& text,
+                           const QString& buttons = QStringLiteral("OK   "));
 
 // A modal box with the text and one "OK" that is default and escape, centred on the screen;
 // returns once it has been dismissed.
@@ -22,3 +24,6 @@ void ShowMessage(const QString& text);
 QString ErrorBoxText(const QString& message);
 // The same with the stop icon, showing ErrorBoxText(message).
 void ShowErrorBox(const QString& message);
+// A question in a box captioned like the others, with the warning icon and "Yes" and "No", No
+// being both default and escape; true only when the user answered Yes.
+bool AskYesNo(const QString& text);

@@ -97,6 +97,25 @@ TEST(MessageBoxes, EachShowingIsItsOwnAlsoWhileAnotherIsUp) {
   EXPECT_TRUE(outerStayedUp);
 }
 
+// The question box: only Yes (the button or its letter) says yes; Enter, Esc and N all say no.
+TEST(QuestionBox, OnlyYesSaysYesAndNoIsTheDefault) {
+  SetApplicationTitle("Trovik");
+  BoxAnswerer answerer;
+  const std::pair<Qt::Key, bool> answers[] = {
+      {Qt::Key_Return, false}, {Qt::Key_Escape, false}, {Qt::Key_N, false}, {Qt::Key_Y, true}};
+  for (const auto& [key, yes] : answers) {
+    answerer.answers.push_back(key);
+    EXPECT_EQ(AskYesNo("Convert anyway?"), yes) << key;
+  }
+  ASSERT_EQ(answerer.boxes.size(), std::size(answers));
+  const SeenBox& box = answerer.boxes[0];
+  EXPECT_EQ(box.title, "Trovik");
+  EXPECT_EQ(box.icon, QMessageBox::Warning);
+  EXPECT_EQ(box.buttons, (QStringList{"&Yes", "&No"}));
+  EXPECT_EQ(box.defaultButton, "&No");
+  EXPECT_EQ(box.copied, MessageBoxCopyText("Trovik", "Convert anyway?", "Yes   No   "));
+}
+
 // The box is one object shown again and again; each showing must cost the focus tracking the same,
 // not once more for every box shown before it.
 TEST(MessageBoxes, ShownAgainMoveTheFocusAsOftenAsTheFirstTime) {
