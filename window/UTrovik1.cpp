@@ -5,14 +5,17 @@
 #include <QWidget>
 
 #include "conversion/block_text.h"
+#include "platform/files/record_file.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
+#include "volume/dos_source.h"
 
 TForm1* Form1 = nullptr;
 std::uint16_t CurrentBlock = 0;
 bool BrowseOpen = false;
 
 const char* const SameDestinationMessage = "The destination is the same as the source file";
+const char* const ConvertAnywayText = "Convert anyway?";
 
 const char* const HelpLines[11] = {
     "This program converts a standard Apple Pascal 280 block disk image ",
@@ -160,7 +163,43 @@ void TForm1::Button1Click(TObject*) {
   // The run refuses a destination that reads as the source does. When the source stands for a
   // picked file, such a destination is handed over as that same name, so the refusal holds.
   const std::string destination = DeftEdit2->Text() == DeftEdit1->Text() ? source : DeftEdit2->Text().toStdString();
-  RunConversion(source, destination, *this);
+  if (!PassesNameCheck(source, destination, *this)) return;
+  // A source the conversion would scramble is converted only when the user says so; No leaves
+  // both files, the log and the buttons as they were.
+  if (const std::string question = ConvertAnywayQuestion(source);
+      !question.empty() && !AskYesNo(QString::fromStdString(question)))
+    return;
+  ConvertImage(source, destination, *this);
+}
+
+std::string ConvertAnywayQuestion(const std::string& source) {
+  // A source that cannot be read is no question: the run opens it next and reports why.
+  std::vector<std::uint8_t> bytes;
+  if (platform::ReadFileStart(source, volume::RawJudgingBytes, bytes) != 0) return {};
+  if (bytes.size() == volume::RawJudgingBytes && volume::StartsAsTwoImg(bytes) &&
+      platform::ReadFileStart(source, volume::TwoImgJudgingBytes, bytes) != 0)
+    return {};
+  const volume::DosSourceJudgement judged = volume::JudgeDosSource(bytes);
+  std::string found;
+  switch (judged.finding) {
+    case volume::DosSourceFinding::Convertible: return {};
+    case volume::DosSourceFinding::BlockOrderFloppy:
+      found =
+          "This image is a p-System disk already in block order. Converting it would shuffle its sectors "
+          "and scramble the volume.";
+      break;
+    case volume::DosSourceFinding::LargeVolume:
+      found =
+          "This image is an 800 KB p-System volume, not a 140 KB DOS-order disk. Converting it would "
+          "scramble its first 280 blocks.";
+      break;
+    case volume::DosSourceFinding::TwoImg:
+      found =
+          "This image is a 2IMG file, not a raw DOS-order disk. Converting it would take its 64-byte header "
+          "for disk data and scramble the volume.";
+      break;
+  }
+  return found + "\n\n" + judged.evidence + "\n\n" + ConvertAnywayText;
 }
 
 void TForm1::Button2Click(TObject*) {

@@ -75,5 +75,12 @@ extern std::uint16_t CurrentBlock;
 extern bool BrowseOpen;
 
 extern const char* const SameDestinationMessage;
+// The last line of the question START asks before converting a source it would scramble.
+extern const char* const ConvertAnywayText;
+
+// What START asks before converting the file named source: what the image is, the evidence the
+// order reader found, and ConvertAnywayText. Empty for a source that converts as it stands (DOS
+// order, or nothing the image readers recognise) or cannot be read, which the run reports itself.
+std::string ConvertAnywayQuestion(const std::string& source);
 // The lines of the help text, after its background paragraph and an empty line.
 extern const char* const HelpLines[11];
