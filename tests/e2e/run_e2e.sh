@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program in a real X server: type names, convert, read the log back
-# through the clipboard, browse, hold the stepper's arrow into a failing block, and check the
-# error boxes. Waits are for conditions, never sleeps.
+# through the clipboard, browse, hold the stepper's arrow into a failing block, check the error
+# boxes, and answer the question START asks about a volume already in block order.
+# Waits are for conditions, never sleeps.
 set -euo pipefail
 trovik=$1
 fixture=$2
@@ -66,7 +67,9 @@ wait_focus() {
   fail "window $1 never got the focus"
 }
 focus_main() { xdotool windowfocus "$win"; wait_focus Trovik; }
-# Copies the message box as text and checks what it says, then dismisses it with Enter.
+# Copies the message box as text and checks what it says, then answers it with the key given
+# (Enter when none is). With a third word, "then-box", another box follows at once: only this one
+# must go, and the focus stays with the next.
 expect_box() {
   local box
   box=$(wait_window trovik) || fail "no box titled trovik"
@@ -76,7 +79,14 @@ expect_box() {
   local text
   for _ in $(seq 1 100); do text=$(clipboard); [[ -n $text ]] && break; sleep 0.05; done
   [[ $text == *"$1"* ]] || fail "box says '$text', expected '$1'"
-  xdotool key Return
+  xdotool key "${2:-Return}"
+  if [[ ${3:-} == then-box ]]; then
+    for _ in $(seq 1 600); do
+      xdotool search --onlyvisible --name '^trovik$' 2>/dev/null | grep -qx "$box" || return 0
+      sleep 0.05
+    done
+    fail "box $box stayed open"
+  fi
   wait_gone trovik
   focus_main
 }
@@ -152,6 +162,26 @@ xdotool mousemove --window "$win" 678 528 click 1
 shown=$(memo_text)
 [[ $(printf '%s\n' "$shown" | tail -10) == "$("$fixture" view 7)" ]] || fail "the left arrow did not show block 7 after the box"
 [[ $(count_windows trovik) -eq 0 ]] || fail "an error box is up after the left arrow"
+
+# A p-System volume already in block order: START asks first. Enter answers No, which leaves the
+# destination and the log as they were; Y converts it anyway, as asked.
+"$fixture" block-order "$work/apple2.po"
+"$fixture" block-order-converted "$work/apple2-converted.vol"
+cp "$work/OUT.VOL" "$work/out-before.vol"
+xdotool mousemove --window "$win" 290 26 click 1
+xdotool key ctrl+a
+xdotool type --delay 2 "$work/apple2.po"
+lines_before=$(memo_text | wc -l)
+xdotool mousemove --window "$win" 200 100 click 1
+expect_box "already in block order" Return
+[[ $(count_windows trovik) -eq 0 ]] || fail "a box is up after No"
+[[ $(memo_text | wc -l) -eq $lines_before ]] || fail "No still converted: the log grew"
+cmp "$work/OUT.VOL" "$work/out-before.vol" || fail "No still wrote the destination"
+xdotool mousemove --window "$win" 200 100 click 1
+expect_box "Convert anyway?" y then-box
+expect_box "Disc IMAGE converted, saved in ${work^^}/OUT.VOL"
+cmp "$work/OUT.VOL" "$work/apple2-converted.vol" || fail "Yes did not convert the volume as asked"
+cmp "$work/apple2.po" <("$fixture" block-order /dev/stdout) || fail "the block-order source changed"
 
 import -window root "$build/e2e-window.png"
 kill -0 "$app_pid" || fail "the program ended on its own"
