@@ -258,7 +258,12 @@ void TForm1::SetBrowseEnabled(bool enabled) { Button2->SetEnabled(enabled); }
 
 void TForm1::SetStepperEnabled(bool enabled) { UpDown1->SetEnabled(enabled); }
 
-void TForm1::ShowMessage(const std::string& text) { ::ShowMessage(QString::fromStdString(text)); }
+void TForm1::ShowMessage(const std::string& text) {
+  // The success message ends in the destination's name, which is shown whole.
+  const std::string converted = ConvertedMessage;
+  const bool named = text.starts_with(converted);
+  ::ShowMessage(QString::fromStdString(text), named ? QString::fromStdString(converted).size() : -1);
+}
 
 void TForm1::AppendLogLine(const std::string& line) { Memo1->AppendLine(QString::fromStdString(line)); }
 

@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QWindow>
 
 #include "platform/ui/font.h"
@@ -50,7 +52,11 @@ class TSystemMessageBox : public QMessageBox {
   // Whether the last showing was answered with Yes.
   bool AnsweredYes() const { return yes_ != nullptr && clickedButton() == yes_; }
 
-  void Show(QMessageBox::Icon icon, const QString& text) {
+  void Show(QMessageBox::Icon icon, const QString& text, qsizetype wholeFrom = -1) {
+    if (wholeFrom_ != wholeFrom) {
+      wholeFrom_ = wholeFrom;
+      sized_ = false;
+    }
     // A new title, icon or text lays the box out again; most boxes repeat the one before.
     if (windowTitle() != ApplicationTitle()) {
       setWindowTitle(ApplicationTitle());
@@ -95,6 +101,7 @@ class TSystemMessageBox : public QMessageBox {
       QAccessible::updateAccessibility(&alert);
     } else {
       QMessageBox::showEvent(event);
+      KeepNameWhole();
       sized_ = true;
     }
     // Centred on the screen, not on whichever window happens to be active.
@@ -117,7 +124,44 @@ class TSystemMessageBox : public QMessageBox {
       QObject::disconnect(window, SIGNAL(focusObjectChanged(QObject*)), qApp, SLOT(_q_updateFocusObject(QObject*)));
   }
 
-  bool sized_ = false;  // laid out for the title, icon and text it has
+  // Where QMessageBox wrapped the text inside the name at its end, the box grows to show the text
+  // unwrapped, as far as the screen allows.
+  void KeepNameWhole() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (wholeFrom_ < 0 || !label || !label->wordWrap() || !BreaksInside(*label, wholeFrom_)) return;
+    label->setWordWrap(false);
+    layout()->activate();
+    const int width = layout()->totalMinimumSize().width();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && width > screen->availableGeometry().width()) {
+      label->setWordWrap(true);  // too long for any box: wrapped as before
+      layout()->activate();
+      return;
+    }
+    setFixedSize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                      : layout()->totalMinimumSize().height());
+    // As QMessageBox does after sizing: a layout request still queued would size the box anew.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+
+  // Whether the label, wrapped at its width, starts a line inside the text from `from` on.
+  static bool BreaksInside(const QLabel& label, qsizetype from) {
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    bool breaks = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(label.contentsRect().width());
+      breaks = breaks || line.textStart() > from;
+    }
+    layout.endLayout();
+    return breaks;
+  }
+
+  bool sized_ = false;        // laid out for the title, icon, text and name it has
+  qsizetype wholeFrom_ = -1;  // where the name that must not be broken starts
   QAbstractButton* yes_ = nullptr;
 };
 
@@ -136,15 +180,15 @@ TSystemMessageBox* SharedBox() {
   return box;
 }
 
-void ShowBox(QMessageBox::Icon icon, const QString& text) {
+void ShowBox(QMessageBox::Icon icon, const QString& text, qsizetype wholeFrom = -1) {
   TSystemMessageBox* shared = SharedBox();
   if (!shared->isVisible()) {
-    shared->Show(icon, text);
+    shared->Show(icon, text, wholeFrom);
     return;
   }
   // A box asked for while the shared one is still up gets one of its own.
   TSystemMessageBox box;
-  box.Show(icon, text);
+  box.Show(icon, text, wholeFrom);
 }
 
 }  // namespace
@@ -168,7 +212,7 @@ QString MessageBoxCopyText(const QString& caption, const QString& text, const QS
   return rule + caption + u'\n' + rule + text + u'\n' + rule + buttons + u'\n' + rule;
 }
 
-void ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
+void ShowMessage(const QString& text, qsizetype nameFrom) { ShowBox(QMessageBox::NoIcon, text, nameFrom); }
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > u'.') return message + u'.';

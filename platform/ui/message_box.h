@@ -18,8 +18,10 @@ QString MessageBoxCopyText(const QString& caption, const QString& text,
                            const QString& buttons = QStringLiteral("OK   "));
 
 // A modal box with the text and one "OK" that is default and escape, centred on the screen;
-// returns once it has been dismissed.
-void ShowMessage(const QString& text);
+// returns once it has been dismissed. A text that ends in a file name may say where the name
+// starts: the box then never wraps the text inside the name, and is as wide as the text needs
+// unwrapped (up to the screen's width) where wrapping would break it.
+void ShowMessage(const QString& text, qsizetype nameFrom = -1);
 // The text the error box shows: the message, with "." added when its last character sorts after ".".
 QString ErrorBoxText(const QString& message);
 // The same with the stop icon, showing ErrorBoxText(message).

@@ -97,6 +97,28 @@ TEST(MessageBoxes, EachShowingIsItsOwnAlsoWhileAnotherIsUp) {
   EXPECT_TRUE(outerStayedUp);
 }
 
+// A text ending in a file name: wrapped as any other, the box would break the name where it holds
+// a space, a "/" or a "-"; told where the name starts, it keeps the name on one line and grows.
+TEST(MessageBoxes, KeepTheNameAtTheEndOfTheTextWhole) {
+  BoxAnswerer answerer;
+  std::vector<int> lines;
+  std::vector<int> widths;
+  answerer.whileBoxIsUp = [&](QMessageBox* box) {
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    lines.push_back(label->height() / label->fontMetrics().lineSpacing());
+    widths.push_back(box->width());
+  };
+  const QString lead = QStringLiteral("Disc IMAGE converted, saved in ");
+  const QString name = QStringLiteral("/HOME/USER/APPLE DISKS/PASCAL-1.1/SYSTEM-DISKS/APPLE0-COPY.VOL");
+  ShowMessage(lead + name);
+  ShowMessage(lead + name, lead.size());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_GT(lines[0], 1) << "the text is long enough to be wrapped";
+  EXPECT_EQ(lines[1], 1);
+  EXPECT_GT(widths[1], widths[0]);
+}
+
 // The question box: only Yes (the button or its letter) says yes; Enter, Esc and N all say no.
 TEST(QuestionBox, OnlyYesSaysYesAndNoIsTheDefault) {
   SetApplicationTitle("Trovik");
