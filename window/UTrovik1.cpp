@@ -2,6 +2,7 @@
 // conversion run behind START and the raw block browser behind Browse and the stepper.
 #include "window/UTrovik1.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 #include "conversion/block_text.h"
@@ -233,7 +234,12 @@ void TForm1::DumpBlock(TBlock Data) {
 
 void TForm1::Button3Click(TObject*) {
   if (!OpenDialog1->Execute()) return;
-  DeftEdit1->SetText(OpenDialog1->FileName());
+  SetSourceFile(OpenDialog1->FileName());
+}
+
+void TForm1::SetSourceFile(const QString& name) {
+  picked_ = QFileInfo(name).absoluteFilePath();
+  DeftEdit1->SetText(picked_);
   pickedShown_ = DeftEdit1->Text();
 }
 
@@ -250,7 +256,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 
 std::string TForm1::SourceFileName() const {
   const QString shown = DeftEdit1->Text();
-  if (!pickedShown_.isEmpty() && shown == pickedShown_) return OpenDialog1->FileName().toStdString();
+  if (!pickedShown_.isEmpty() && shown == pickedShown_) return picked_.toStdString();
   return shown.toStdString();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program in a real X server: type names, convert, read the log back
 # through the clipboard, browse, hold the stepper's arrow into a failing block, check the error
-# boxes, and answer the question START asks about a volume already in block order.
+# boxes, answer the question START asks about a volume already in block order, and start the
+# program with a file.
 # Waits are for conditions, never sleeps.
 set -euo pipefail
 trovik=$1
@@ -185,4 +186,16 @@ cmp "$work/apple2.po" <("$fixture" block-order /dev/stdout) || fail "the block-o
 
 import -window root "$build/e2e-window.png"
 kill -0 "$app_pid" || fail "the program ended on its own"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+
+# Started with a file, as the menu entry starts it: the file is in the source field, in full.
+"$trovik" apple2.po >"$work/trovik.log" 2>&1 &
+app_pid=$!
+win=$(wait_window Trovik) || fail "the main window did not appear when started with a file"
+wait_focus Trovik
+printf '' | xclip -selection clipboard
+xdotool key ctrl+a ctrl+c
+for _ in $(seq 1 100); do field=$(clipboard); [[ -n $field ]] && break; sleep 0.05; done
+[[ $field == "${work^^}/APPLE2.PO" ]] || fail "started with a file, the source field holds '$field'"
 echo "e2e: ok"
