@@ -173,16 +173,16 @@ else
 fi
 
 # --- the window, started by the menu entry's command ---------------------------------------
-display=""
-for n in $(seq 131 170); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
+for _ in $(seq 1 400); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=:$(tr -dc 0-9 <"$work/display")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$xvfb_pid" || exit 1; sleep 0.05; done
 # The menu entry hands over the file it opens: here the test image.
 start_line=${exec_line//%f/$work/disk.dsk}
 (cd "$work" && PATH=$root/usr/bin:$PATH exec $start_line >"$work/trovik.log" 2>&1) &

@@ -12,12 +12,6 @@ build=$3
 work=/tmp/trovik-e2e-$$
 rm -rf "$work"
 mkdir -p "$work"
-display=""
-for n in $(seq 90 130); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "no free X display"; exit 1; }
-
 cleanup() {
   [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
   [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
@@ -25,14 +19,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients, so test runs
+# side by side never share one; it does not reset when its last client goes, so the program can
+# be started a second time at once.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
+for _ in $(seq 1 400); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+  sleep 0.05
+done
+number=$(tr -dc 0-9 <"$work/display")
+[[ -n $number ]] || { echo "Xvfb gave no display"; exit 1; }
+export DISPLAY=:$number
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$xvfb_pid" || exit 1; sleep 0.05; done
 xdpyinfo >/dev/null
 
-fail() { echo "FAIL: $*"; import -window root "$build/e2e-failure.png" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  import -window root "$build/e2e-failure.png" 2>/dev/null || true
+  [[ -s $work/trovik.log ]] && { echo "the program said:"; cat "$work/trovik.log"; }
+  exit 1
+}
 # The visible window whose title is exactly this one (xdotool's own search ignores letter case,
 # and the box's title differs from the window's only in case).
 find_window() {
