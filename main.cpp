@@ -1,18 +1,25 @@
-// Trovik's start routine: the application object, the main window, the event loop.
+// Trovik's start routine: the application object, the main window, the event loop. A file named on
+// the command line (as the menu entry passes the file it opens) starts in the source field.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ui/application.h"
 #include "platform/ui/display.h"
 #include "window/UTrovik1.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("trovik %s\nCopyright (c) 2026 the Trovik authors; MIT License (see LICENSE).\n", TROVIK_VERSION);
+    return 0;
+  }
   // Qt aborts without a display; say so plainly instead.
   if (const std::string problem = DisplayProblem(); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
-  TApplication application(argc, argv);
+  TApplication application(argc, argv);  // takes Qt's own options out of argv
   application.Initialize();
   application.CreateForm(Form1);
+  if (argc > 1) Form1->SetSourceFile(QString::fromLocal8Bit(argv[1]));
   return application.Run();
 }

@@ -491,7 +491,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     return Done;
   }
   if (name == "--version") {
-    out << "trovik-cli " << TROVIK_VERSION << "\n";
+    out << "trovik-cli " << TROVIK_VERSION << "\nCopyright (c) 2026 the Trovik authors; MIT License (see LICENSE).\n";
     return Done;
   }
   const auto command = commands.find(name);

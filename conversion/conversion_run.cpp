@@ -7,10 +7,16 @@ const char* const SameNamesMessage = "The source and destination file names are 
 const char* const ConvertedMessage = "Disc IMAGE converted, saved in ";
 
 void RunConversion(const std::string& Source, const std::string& Destination, TConversionReport& report) {
-  if (Source == Destination) {
-    report.ShowMessage(SameNamesMessage);
-    return;
-  }
+  if (PassesNameCheck(Source, Destination, report)) ConvertImage(Source, Destination, report);
+}
+
+bool PassesNameCheck(const std::string& Source, const std::string& Destination, TConversionReport& report) {
+  if (Source != Destination) return true;
+  report.ShowMessage(SameNamesMessage);
+  return false;
+}
+
+void ConvertImage(const std::string& Source, const std::string& Destination, TConversionReport& report) {
   report.SetBrowseEnabled(false);
   report.SetStepperEnabled(false);
   SourceFile.OpenForReading(Source);

@@ -12,3 +12,8 @@ extern const char* const ConvertedMessage;
 // fields spelled them. The first failed file operation ends it with platform::EInOutError,
 // leaving files, log and buttons as they stood at that moment.
 void RunConversion(const std::string& Source, const std::string& Destination, TConversionReport& report);
+
+// The run's two halves, for a caller that looks at the source in between: the name check, false
+// (after its message) when the two names are the same text; then everything after it.
+bool PassesNameCheck(const std::string& Source, const std::string& Destination, TConversionReport& report);
+void ConvertImage(const std::string& Source, const std::string& Destination, TConversionReport& report);

@@ -137,11 +137,14 @@ ran "bash completion of commands, options and option values"
 "$fixture" volume "$work/expected.vol"
 cp "$work/disk.dsk" "$work/original.dsk"
 cli=$root/usr/bin/trovik-cli
-if out=$("$cli" --version 2>&1) && [[ $out == "trovik-cli $version" ]]; then
-  ran "installed trovik-cli --version: $out"
-else
-  failed "installed trovik-cli --version says '$out', expected 'trovik-cli $version'"
-fi
+licence_line="Copyright (c) 2026 the Trovik authors; MIT License (see LICENSE)."
+for program in trovik-cli trovik; do
+  if out=$(DISPLAY= "$root/usr/bin/$program" --version 2>&1) && [[ $out == "$program $version"$'\n'"$licence_line" ]]; then
+    ran "installed $program --version: ${out//$'\n'/ / }"
+  else
+    failed "installed $program --version says '$out', expected '$program $version' and '$licence_line'"
+  fi
+done
 # The window's test image carries sector stamps, not a p-System directory, so its order is given;
 # the volume must be byte for byte the one the window writes, and the image must go back intact.
 if "$cli" convert "$work/disk.dsk" --from dos -o "$work/out.vol" >"$work/cli.log" 2>&1 &&
@@ -170,17 +173,19 @@ else
 fi
 
 # --- the window, started by the menu entry's command ---------------------------------------
-display=""
-for n in $(seq 131 170); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
+for _ in $(seq 1 400); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=:$(tr -dc 0-9 <"$work/display")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$xvfb_pid" || exit 1; sleep 0.05; done
-(cd "$work" && PATH=$root/usr/bin:$PATH exec $exec_line >"$work/trovik.log" 2>&1) &
+# The menu entry hands over the file it opens: here the test image.
+start_line=${exec_line//%f/$work/disk.dsk}
+(cd "$work" && PATH=$root/usr/bin:$PATH exec $start_line >"$work/trovik.log" 2>&1) &
 app_pid=$!
 window=""
 for _ in $(seq 1 600); do
@@ -193,7 +198,7 @@ if [[ -n $window ]]; then
   [[ $wm_class == *"\"$(entry StartupWMClass)\""* ]] ||
     failed "the window's $wm_class does not hold StartupWMClass=$(entry StartupWMClass)"
   import -window root "$build/install-window.png" 2>/dev/null || true
-  ran "the installed trovik, started as Exec=$exec_line, shows its window (screenshot: $build/install-window.png)"
+  ran "the installed trovik, started as Exec=$exec_line with a file, shows its window (screenshot: $build/install-window.png)"
 else
   failed "the installed trovik showed no window titled Trovik: $(cat "$work/trovik.log")"
 fi

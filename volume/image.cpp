@@ -38,8 +38,12 @@ ImageOpening OpenTwoImg(ByteSpan file) {
 
 }  // namespace
 
+bool StartsAsTwoImg(ByteSpan file) {
+  return file.size() >= 4 && file[0] == '2' && file[1] == 'I' && file[2] == 'M' && file[3] == 'G';
+}
+
 ImageOpening OpenImage(ByteSpan file) {
-  if (file.size() >= 4 && file[0] == '2' && file[1] == 'I' && file[2] == 'M' && file[3] == 'G') return OpenTwoImg(file);
+  if (StartsAsTwoImg(file)) return OpenTwoImg(file);
   if (file.size() == FloppyBytes || file.size() == LargeVolumeBytes) {
     return {ImageLayout{ImageFormat::Raw, 0, file.size(), std::nullopt}, {}};
   }

@@ -39,6 +39,9 @@ struct ImageOpening {
 // Judges the file's bytes by size and, for a 2IMG, by its header; never reads past the span.
 ImageOpening OpenImage(ByteSpan file);
 
+// Whether the bytes begin with the 2IMG magic "2IMG", which OpenImage reads as a 2IMG header.
+bool StartsAsTwoImg(ByteSpan file);
+
 // The disk's own bytes inside the file.
 inline ByteSpan DiskData(ByteSpan file, const ImageLayout& layout) {
   return file.subspan(layout.dataOffset, layout.dataLength);

@@ -2,17 +2,21 @@
 // conversion run behind START and the raw block browser behind Browse and the stepper.
 #include "window/UTrovik1.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 #include "conversion/block_text.h"
+#include "platform/files/record_file.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
+#include "volume/dos_source.h"
 
 TForm1* Form1 = nullptr;
 std::uint16_t CurrentBlock = 0;
 bool BrowseOpen = false;
 
 const char* const SameDestinationMessage = "The destination is the same as the source file";
+const char* const ConvertAnywayText = "Convert anyway?";
 
 const char* const HelpLines[11] = {
     "This program converts a standard Apple Pascal 280 block disk image ",
@@ -160,7 +164,43 @@ void TForm1::Button1Click(TObject*) {
   // The run refuses a destination that reads as the source does. When the source stands for a
   // picked file, such a destination is handed over as that same name, so the refusal holds.
   const std::string destination = DeftEdit2->Text() == DeftEdit1->Text() ? source : DeftEdit2->Text().toStdString();
-  RunConversion(source, destination, *this);
+  if (!PassesNameCheck(source, destination, *this)) return;
+  // A source the conversion would scramble is converted only when the user says so; No leaves
+  // both files, the log and the buttons as they were.
+  if (const std::string question = ConvertAnywayQuestion(source);
+      !question.empty() && !AskYesNo(QString::fromStdString(question)))
+    return;
+  ConvertImage(source, destination, *this);
+}
+
+std::string ConvertAnywayQuestion(const std::string& source) {
+  // A source that cannot be read is no question: the run opens it next and reports why.
+  std::vector<std::uint8_t> bytes;
+  if (platform::ReadFileStart(source, volume::RawJudgingBytes, bytes) != 0) return {};
+  if (bytes.size() == volume::RawJudgingBytes && volume::StartsAsTwoImg(bytes) &&
+      platform::ReadFileStart(source, volume::TwoImgJudgingBytes, bytes) != 0)
+    return {};
+  const volume::DosSourceJudgement judged = volume::JudgeDosSource(bytes);
+  std::string found;
+  switch (judged.finding) {
+    case volume::DosSourceFinding::Convertible: return {};
+    case volume::DosSourceFinding::BlockOrderFloppy:
+      found =
+          "This image is a p-System disk already in block order. Converting it would shuffle its sectors "
+          "and scramble the volume.";
+      break;
+    case volume::DosSourceFinding::LargeVolume:
+      found =
+          "This image is an 800 KB p-System volume, not a 140 KB DOS-order disk. Converting it would "
+          "scramble its first 280 blocks.";
+      break;
+    case volume::DosSourceFinding::TwoImg:
+      found =
+          "This image is a 2IMG file, not a raw DOS-order disk. Converting it would take its 64-byte header "
+          "for disk data and scramble the volume.";
+      break;
+  }
+  return found + "\n\n" + judged.evidence + "\n\n" + ConvertAnywayText;
 }
 
 void TForm1::Button2Click(TObject*) {
@@ -194,7 +234,12 @@ void TForm1::DumpBlock(TBlock Data) {
 
 void TForm1::Button3Click(TObject*) {
   if (!OpenDialog1->Execute()) return;
-  DeftEdit1->SetText(OpenDialog1->FileName());
+  SetSourceFile(OpenDialog1->FileName());
+}
+
+void TForm1::SetSourceFile(const QString& name) {
+  picked_ = QFileInfo(name).absoluteFilePath();
+  DeftEdit1->SetText(picked_);
   pickedShown_ = DeftEdit1->Text();
 }
 
@@ -211,7 +256,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 
 std::string TForm1::SourceFileName() const {
   const QString shown = DeftEdit1->Text();
-  if (!pickedShown_.isEmpty() && shown == pickedShown_) return OpenDialog1->FileName().toStdString();
+  if (!pickedShown_.isEmpty() && shown == pickedShown_) return picked_.toStdString();
   return shown.toStdString();
 }
 
@@ -219,7 +264,12 @@ void TForm1::SetBrowseEnabled(bool enabled) { Button2->SetEnabled(enabled); }
 
 void TForm1::SetStepperEnabled(bool enabled) { UpDown1->SetEnabled(enabled); }
 
-void TForm1::ShowMessage(const std::string& text) { ::ShowMessage(QString::fromStdString(text)); }
+void TForm1::ShowMessage(const std::string& text) {
+  // The success message ends in the destination's name, which is shown whole.
+  const std::string converted = ConvertedMessage;
+  const bool named = text.starts_with(converted);
+  ::ShowMessage(QString::fromStdString(text), named ? QString::fromStdString(converted).size() : -1);
+}
 
 void TForm1::AppendLogLine(const std::string& line) { Memo1->AppendLine(QString::fromStdString(line)); }
 

@@ -45,6 +45,10 @@ class TForm1 : public TForm, public TConversionReport {
   void DeftEdit2Exit(TObject* Sender);
   void FormCreate(TObject* Sender);
 
+  // Puts the file `name` (made absolute) into DeftEdit1 as the file picker puts a picked file:
+  // the program's start does so with a file named on its command line.
+  void SetSourceFile(const QString& name);
+
   // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
   void DumpBlock(TBlock Data);
 
@@ -59,12 +63,15 @@ class TForm1 : public TForm, public TConversionReport {
   QWidget* CreateNative(QWidget* parent) override;
 
  private:
-  // The name Browse and START open for the source: the file picked with Select.... for as long
-  // as DeftEdit1 still shows it as the picker put it there, else DeftEdit1's text. The upper
+  // The name Browse and START open for the source: the file picked with Select.... (or named on
+  // the command line) for as long as DeftEdit1 still shows it as it was put there, else
+  // DeftEdit1's text. The upper
   // case the field shows need not lead back to the picked file where names differ only in case.
   std::string SourceFileName() const;
 
-  // DeftEdit1's text just after the file picker set it; empty until a file has been picked.
+  // The file last picked (or named on the command line) as its name is spelled, and DeftEdit1's
+  // text just after it was put there; both empty until then.
+  QString picked_;
   QString pickedShown_;
 };
 
@@ -75,5 +82,12 @@ extern std::uint16_t CurrentBlock;
 extern bool BrowseOpen;
 
 extern const char* const SameDestinationMessage;
+// The last line of the question START asks before converting a source it would scramble.
+extern const char* const ConvertAnywayText;
+
+// What START asks before converting the file named source: what the image is, the evidence the
+// order reader found, and ConvertAnywayText. Empty for a source that converts as it stands (DOS
+// order, or nothing the image readers recognise) or cannot be read, which the run reports itself.
+std::string ConvertAnywayQuestion(const std::string& source);
 // The lines of the help text, after its background paragraph and an empty line.
 extern const char* const HelpLines[11];

@@ -138,4 +138,25 @@ void TRecordFile::Close() {
   Check(code);
 }
 
+int ReadFileStart(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (!IsUsableName(name)) return CodeInvalidFilename;
+  os::TFileBackend& backend = os::InstalledBackend();
+  os::Handle handle = -1;
+  if (const int code = backend.OpenExisting(name, handle); code != 0) return code;
+  constexpr int Chunk = 64 * 1024;
+  int code = 0;
+  while (bytes.size() < limit) {
+    const std::size_t at = bytes.size();
+    const int wanted = static_cast<int>(std::min<std::size_t>(Chunk, limit - at));
+    bytes.resize(at + static_cast<std::size_t>(wanted));
+    int moved = 0;
+    code = backend.ReadAt(handle, static_cast<std::int64_t>(at), bytes.data() + at, wanted, moved);
+    bytes.resize(at + static_cast<std::size_t>(code == 0 ? moved : 0));
+    if (code != 0 || moved < wanted) break;
+  }
+  const int closed = backend.CloseFile(handle);
+  return code != 0 ? code : closed;
+}
+
 }  // namespace platform

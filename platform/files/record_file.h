@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -74,5 +75,11 @@ class TRecordFile {
   std::intptr_t handle_ = -1;
   std::int64_t offset_ = 0;
 };
+
+// Reads the file `name`, taken as the record files take names and opened as OpenForReading opens
+// it, from its start: at most `limit` bytes, fewer when the file ends first. Holds no file
+// variable, so it closes nothing a variable holds open. Returns 0, or the code the I/O error of
+// the failed operation would carry.
+int ReadFileStart(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform

@@ -210,6 +210,10 @@ void TControl::DoExit() {
   if (OnExit) OnExit(this);
 }
 
+bool TControl::Paste(QClipboard::Mode) { return false; }
+
+bool TControl::NativeEvent(QEvent*) { return false; }
+
 void TControl::SendToNative(QEvent& event) {
   if (!native_) return;
   passToNative_ = true;
@@ -224,7 +228,7 @@ bool TControl::HandleEvent(QEvent* event) {
       return false;
     case QEvent::KeyPress: return !passToNative_ && HandleKeyPress(static_cast<QKeyEvent*>(event));
     case QEvent::InputMethod: return !passToNative_ && HandleInputMethod(static_cast<QInputMethodEvent*>(event));
-    default: return false;
+    default: return NativeEvent(event);
   }
 }
 

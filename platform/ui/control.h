@@ -2,6 +2,7 @@
 // keyboard steps, focus, tab order and posted messages.
 #pragma once
 
+#include <QClipboard>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -120,6 +121,11 @@ class TControl : public TComponent {
   // Entering and leaving: the base raises OnEnter / OnExit.
   virtual void DoEnter();
   virtual void DoExit();
+  // A paste asked for by its keys (Ctrl+V once its character has passed the key-press step,
+  // Shift+Insert): true when the control pasted itself, false to let the native widget paste.
+  virtual bool Paste(QClipboard::Mode mode);
+  // Any other event of the native widget, inside the dispatch point: true consumes it.
+  virtual bool NativeEvent(QEvent* event);
 
   void WriteProperties(TStoredProperties& out) const override;
   bool ReadProperty(const TStoredProperty& property) override;

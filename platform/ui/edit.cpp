@@ -2,7 +2,13 @@
 // and the widget's rebuild from the edit styles.
 #include "platform/ui/edit.h"
 
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -10,7 +16,10 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
+
+#include "platform/ui/dispatch.h"
 
 namespace {
 
@@ -72,6 +81,22 @@ class TEdit::TCaseValidator : public QValidator {
   const TEdit* edit_;
 };
 
+// The multi-line widget: every paste (keys, context menu, middle button) arrives as mime data,
+// which goes in as the control's paste does.
+class TEdit::TMultiLineWidget : public QTextEdit {
+ public:
+  TMultiLineWidget(TEdit* edit, QWidget* parent) : QTextEdit(parent), edit_(edit) {}
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    const QString text = source->text();
+    Dispatch([&] { edit_->PasteText(text); });
+  }
+
+ private:
+  TEdit* edit_;
+};
+
 QString TEdit::Cased(const QString& text) const {
   if (charCase_ == ecNormal) return text;
   QString out = text;
@@ -91,7 +116,7 @@ QWidget* TEdit::CreateNative(QWidget* parent) {
   const Qt::Alignment alignment = HorizontalAlignment(params.Style);
 
   if (params.Style & ES_MULTILINE) {
-    auto* widget = new QTextEdit(parent);
+    auto* widget = new TMultiLineWidget(this, parent);
     // Dropped text would go in past the key-press step; the system's edit control takes no drops.
     widget->setAcceptDrops(false);
     widget->viewport()->setAcceptDrops(false);
@@ -123,6 +148,64 @@ QWidget* TEdit::CreateNative(QWidget* parent) {
   widget->setSelection(selStart_, selLength_);
   if (selLength_ == 0) widget->setCursorPosition(selStart_);
   return widget;
+}
+
+bool TEdit::Paste(QClipboard::Mode mode) {
+  PasteText(QGuiApplication::clipboard()->text(mode));
+  return true;
+}
+
+bool TEdit::NativeEvent(QEvent* event) {
+  auto* line = qobject_cast<QLineEdit*>(Native());
+  if (!line) return false;
+  if (event->type() == QEvent::ContextMenu) {
+    // Qt's own menu, with its Paste (the action wired to the widget's paste) taken over by the
+    // control's.
+    const std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+      // Qt wires it by name or by pointer, depending on its version.
+      if (QObject::disconnect(action, SIGNAL(triggered()), line, SLOT(paste())) ||
+          QObject::disconnect(action, &QAction::triggered, line, &QLineEdit::paste)) {
+        QObject::connect(action, &QAction::triggered, line,
+                         [this] { Dispatch([this] { Paste(QClipboard::Clipboard); }); });
+      }
+    }
+    menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+      QGuiApplication::clipboard()->supportsSelection()) {
+    Paste(QClipboard::Selection);
+    return true;
+  }
+  return false;
+}
+
+void TEdit::PasteText(QString text) {
+  auto* line = qobject_cast<QLineEdit*>(Native());
+  if (line) {
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (end >= 0) text.truncate(end);
+  } else {
+    text = ToWidgetText(text);  // every line break a single "\n"
+  }
+  for (qsizetype at = 0; at < text.size();) {
+    const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const qsizetype units = pair ? 2 : 1;
+    // A line break is pressed as the Enter character, 13.
+    const char16_t original = text.at(at) == u'\n' ? u'\r' : text.at(at).unicode();
+    char16_t c = original;
+    KeyPress(c);
+    if (Native() == nullptr) return;  // a handler took the widget away
+    QString entered = c == original ? text.mid(at, units) : QString(QChar(c));
+    at += units;
+    if (c == 0 || (c < 0x20 && (line || c != u'\r'))) continue;
+    if (c == u'\r') entered = QStringLiteral("\n");
+    if (auto* current = qobject_cast<QLineEdit*>(Native()))
+      current->insert(entered);
+    else if (auto* multi = qobject_cast<QTextEdit*>(Native()))
+      multi->insertPlainText(entered);
+  }
 }
 
 void TEdit::SaveNativeState() {

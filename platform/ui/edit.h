@@ -24,6 +24,12 @@ enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase };
 // CharCase applies to every way text gets in: typing, pasting and assigning Text. Like the
 // system's edit control it takes no drops: text gets in by typing, pasting or assigning only.
 // Re-creation keeps the text, the caret and the selection.
+//
+// Pasting, by keys, context menu or (on X11) the middle button: a single-line control takes the
+// pasted text up to its first line break, as the system's edit control does, and a multi-line one
+// takes every line break as Enter. Then each character passes the key-press step as a typed one
+// would, seeing the text the ones before it left, and goes in where the step leaves it; control
+// characters other than the line breaks do not go in.
 class TEdit : public TControl {
  public:
   explicit TEdit(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
@@ -40,6 +46,9 @@ class TEdit : public TControl {
   void CreateParams(TCreateParams& params) override;
   QWidget* CreateNative(QWidget* parent) override;
   void SaveNativeState() override;
+  bool Paste(QClipboard::Mode mode) override;
+  // The single-line widget's context menu and middle-button paste.
+  bool NativeEvent(QEvent* event) override;
 
   void WriteProperties(TStoredProperties& out) const override;
   bool ReadProperty(const TStoredProperty& property) override;
@@ -47,6 +56,8 @@ class TEdit : public TControl {
  private:
   static std::span<const TPropertyEntry<TEdit>> PropertyList();
   class TCaseValidator;
+  class TMultiLineWidget;
+  void PasteText(QString text);
   // The selection's start and length in the control's text.
   std::pair<int, int> Selection() const;
   void ApplyCaseToMultiLine(int position, int added);

@@ -80,7 +80,8 @@ bool TControl::HandleKeyPress(QKeyEvent* event) {
   }
 
   const QString typed = CharactersOf(*event);
-  if (typed.isEmpty()) return !keyDownToNative;
+  const bool paste = event->matches(QKeySequence::Paste);
+  if (typed.isEmpty()) return !keyDownToNative || (paste && Paste(QClipboard::Clipboard));
 
   // Each character passes the key-press step on its own. When all come through unchanged, the
   // native widget gets the original event, so Ctrl+V still pastes and Enter still acts as Enter.
@@ -93,7 +94,8 @@ bool TControl::HandleKeyPress(QKeyEvent* event) {
     unchanged = unchanged && !pressed.Changed;
     i += pressed.Units;
   }
-  if (unchanged) return false;
+  // Ctrl+V's character came through: the control may paste itself.
+  if (unchanged) return paste && Paste(QClipboard::Clipboard);
   EnterCharacters(entered);
   return true;
 }

@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QWindow>
 
 #include "platform/ui/font.h"
@@ -25,18 +27,36 @@ QString& Title() {
 
 class TSystemMessageBox : public QMessageBox {
  public:
-  TSystemMessageBox() {
+  enum class Buttons { Ok, YesNo };
+
+  explicit TSystemMessageBox(Buttons buttons = Buttons::Ok) {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
-    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    setDefaultButton(ok);
-    setEscapeButton(ok);
+    if (buttons == Buttons::Ok) {
+      QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      setDefaultButton(ok);
+      setEscapeButton(ok);
+    } else {
+      // No is both default and escape: Enter or Esc pressed in a hurry changes nothing. Y and N
+      // answer as the letters the buttons underline.
+      yes_ = addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+      QPushButton* no = addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+      setDefaultButton(no);
+      setEscapeButton(no);
+    }
     // The text is drawn side by side, without kerning, as the system's box draws it; that also
     // spares the shaping engine when the box measures and paints it.
     if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setFont(Unshaped(label->font()));
   }
 
-  void Show(QMessageBox::Icon icon, const QString& text) {
+  // Whether the last showing was answered with Yes.
+  bool AnsweredYes() const { return yes_ != nullptr && clickedButton() == yes_; }
+
+  void Show(QMessageBox::Icon icon, const QString& text, qsizetype wholeFrom = -1) {
+    if (wholeFrom_ != wholeFrom) {
+      wholeFrom_ = wholeFrom;
+      sized_ = false;
+    }
     // A new title, icon or text lays the box out again; most boxes repeat the one before.
     if (windowTitle() != ApplicationTitle()) {
       setWindowTitle(ApplicationTitle());
@@ -63,7 +83,9 @@ class TSystemMessageBox : public QMessageBox {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Copy)) {
-      QGuiApplication::clipboard()->setText(MessageBoxCopyText(windowTitle(), text()));
+      QString buttonTexts;
+      for (QAbstractButton* button : buttons()) buttonTexts += button->text().remove(u'&') + QStringLiteral("   ");
+      QGuiApplication::clipboard()->setText(MessageBoxCopyText(windowTitle(), text(), buttonTexts));
       event->accept();
       return;
     }
@@ -79,6 +101,7 @@ class TSystemMessageBox : public QMessageBox {
       QAccessible::updateAccessibility(&alert);
     } else {
       QMessageBox::showEvent(event);
+      KeepNameWhole();
       sized_ = true;
     }
     // Centred on the screen, not on whichever window happens to be active.
@@ -101,7 +124,45 @@ class TSystemMessageBox : public QMessageBox {
       QObject::disconnect(window, SIGNAL(focusObjectChanged(QObject*)), qApp, SLOT(_q_updateFocusObject(QObject*)));
   }
 
-  bool sized_ = false;  // laid out for the title, icon and text it has
+  // Where QMessageBox wrapped the text inside the name at its end, the box grows to show the text
+  // unwrapped, as far as the screen allows.
+  void KeepNameWhole() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (wholeFrom_ < 0 || !label || !label->wordWrap() || !BreaksInside(*label, wholeFrom_)) return;
+    label->setWordWrap(false);
+    layout()->activate();
+    const int width = layout()->totalMinimumSize().width();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && width > screen->availableGeometry().width()) {
+      label->setWordWrap(true);  // too long for any box: wrapped as before
+      layout()->activate();
+      return;
+    }
+    setFixedSize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                      : layout()->totalMinimumSize().height());
+    // As QMessageBox does after sizing: a layout request still queued would size the box anew.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+
+  // Whether the label, wrapped at its width, starts a line inside the text from `from` on.
+  static bool BreaksInside(const QLabel& label, qsizetype from) {
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    bool breaks = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(label.contentsRect().width());
+      breaks = breaks || line.textStart() > from;
+    }
+    layout.endLayout();
+    return breaks;
+  }
+
+  bool sized_ = false;        // laid out for the title, icon, text and name it has
+  qsizetype wholeFrom_ = -1;  // where the name that must not be broken starts
+  QAbstractButton* yes_ = nullptr;
 };
 
 // The box of the running application, built the first time one is shown and kept hidden between
@@ -119,15 +180,15 @@ TSystemMessageBox* SharedBox() {
   return box;
 }
 
-void ShowBox(QMessageBox::Icon icon, const QString& text) {
+void ShowBox(QMessageBox::Icon icon, const QString& text, qsizetype wholeFrom = -1) {
   TSystemMessageBox* shared = SharedBox();
   if (!shared->isVisible()) {
-    shared->Show(icon, text);
+    shared->Show(icon, text, wholeFrom);
     return;
   }
   // A box asked for while the shared one is still up gets one of its own.
   TSystemMessageBox box;
-  box.Show(icon, text);
+  box.Show(icon, text, wholeFrom);
 }
 
 }  // namespace
@@ -146,12 +207,12 @@ QString ApplicationTitle() { return Title(); }
 
 void SetApplicationTitle(const QString& title) { Title() = title; }
 
-QString MessageBoxCopyText(const QString& caption, const QString& text) {
+QString MessageBoxCopyText(const QString& caption, const QString& text, const QString& buttons) {
   const QString rule = QString(27, u'-') + u'\n';
-  return rule + caption + u'\n' + rule + text + u'\n' + rule + QStringLiteral("OK   \n") + rule;
+  return rule + caption + u'\n' + rule + text + u'\n' + rule + buttons + u'\n' + rule;
 }
 
-void ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
+void ShowMessage(const QString& text, qsizetype nameFrom) { ShowBox(QMessageBox::NoIcon, text, nameFrom); }
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > u'.') return message + u'.';
@@ -159,3 +220,10 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowErrorBox(const QString& message) { ShowBox(QMessageBox::Critical, ErrorBoxText(message)); }
+
+bool AskYesNo(const QString& text) {
+  // Asked seldom, so built for each question rather than kept.
+  TSystemMessageBox box(TSystemMessageBox::Buttons::YesNo);
+  box.Show(QMessageBox::Warning, text);
+  return box.AnsweredYes();
+}

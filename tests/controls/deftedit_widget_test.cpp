@@ -2,11 +2,15 @@
 // Enter-moves-on, multi-line switching, re-creation of the native widget, filters and amounts.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <vector>
 
@@ -405,6 +409,73 @@ TEST_F(DeftEditTest, TextFromAnInputMethodPassesTheRulesAsTypedAndDropsAreRefuse
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     EXPECT_EQ(edit->Text(), QString()) << edit->MultiLine();
+  }
+}
+
+// Pasting, by Ctrl+V, Shift+Insert or the context menu's Paste: a single-line control takes the
+// first line only, as the system's edit control does, and every character passes the same rules
+// as a typed one, each seeing the text the ones before it left.
+TEST_F(DeftEditTest, PastedTextTakesItsFirstLineAndPassesTheRulesAsTyped) {
+  enum class Route { CtrlV, ShiftInsert, ContextMenu };
+  struct Case {
+    TMode mode;
+    bool upCaseFirst;
+    bool multiLine;
+    TEditCharCase charCase;
+    QString pasted;
+    QString expected;
+    Route route = Route::CtrlV;
+  };
+  const Case cases[] = {
+      {TMode::All, false, false, ecUpperCase, "c:\\disks\\scratch.dsk\n", "C:\\DISKS\\SCRATCH.DSK"},
+      {TMode::All, false, false, ecNormal, "name\r\nmore", "name"},
+      {TMode::All, false, false, ecNormal, "\nname", ""},
+      {TMode::All, false, false, ecNormal, "first\rsecond", "first", Route::ShiftInsert},
+      {TMode::All, false, false, ecUpperCase, "one\ntwo", "ONE", Route::ContextMenu},
+      {TMode::IntegerOnly, false, false, ecNormal, "12a3\n4", "123", Route::ShiftInsert},
+      {TMode::IntegerOnly, false, false, ecNormal, "12", ""},  // the mode refuses Ctrl+V's character
+      {TMode::All, true, false, ecNormal, "ab cd.ef", "Ab Cd.Ef"},
+      {TMode::IntegerOnly, false, true, ecNormal, "1\n2x\r\n3", "1\r\n2\r\n3", Route::ShiftInsert},
+      {TMode::All, false, true, ecUpperCase, "a\rb", "A\r\nB", Route::ContextMenu},
+  };
+  Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted.toStdString());
+    TDeftEdit* edit = edits[0];
+    edit->SetMode(c.mode);
+    edit->SetUpCaseFirst(c.upCaseFirst);
+    edit->SetMultiLine(c.multiLine);
+    edit->SetCharCase(c.charCase);
+    edit->SetText("");
+    edit->SetFocus();
+    QApplication::clipboard()->setText(c.pasted);
+    switch (c.route) {
+      case Route::CtrlV: Press(Qt::Key_V, Qt::ControlModifier); break;
+      case Route::ShiftInsert: Press(Qt::Key_Insert, Qt::ShiftModifier); break;
+      case Route::ContextMenu: {
+        // The menu runs its own loop; its Paste is chosen as soon as it shows.
+        QTimer::singleShot(0, [] {
+          QWidget* menu = QApplication::activePopupWidget();
+          ASSERT_NE(menu, nullptr);
+          const QList<QAction*> actions = menu->actions();
+          const auto paste = std::find_if(actions.begin(), actions.end(),
+                                          [](QAction* a) { return a->text().startsWith(QStringLiteral("&Paste")); });
+          ASSERT_NE(paste, actions.end());
+          (*paste)->trigger();
+          menu->close();
+        });
+        QWidget* widget = edit->Native();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, widget->rect().center(),
+                                widget->mapToGlobal(widget->rect().center()));
+        QApplication::sendEvent(widget, &event);
+        QApplication::processEvents();  // a menu that was only popped up, not run, is answered now
+        // Offscreen, no window manager gives the window back its activation when the menu closes.
+        form.Native()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
+        break;
+      }
+    }
+    EXPECT_EQ(edit->Text(), c.expected);
   }
 }
 

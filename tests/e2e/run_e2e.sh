@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program in a real X server: type names, convert, read the log back
-# through the clipboard, browse, hold the stepper's arrow into a failing block, and check the
-# error boxes. Waits are for conditions, never sleeps.
+# through the clipboard, browse, hold the stepper's arrow into a failing block, check the error
+# boxes, answer the question START asks about a volume already in block order, and start the
+# program with a file.
+# Waits are for conditions, never sleeps.
 set -euo pipefail
 trovik=$1
 fixture=$2
@@ -10,12 +12,6 @@ build=$3
 work=/tmp/trovik-e2e-$$
 rm -rf "$work"
 mkdir -p "$work"
-display=""
-for n in $(seq 90 130); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "no free X display"; exit 1; }
-
 cleanup() {
   [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
   [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
@@ -23,14 +19,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients, so test runs
+# side by side never share one; it does not reset when its last client goes, so the program can
+# be started a second time at once.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
+for _ in $(seq 1 400); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+  sleep 0.05
+done
+number=$(tr -dc 0-9 <"$work/display")
+[[ -n $number ]] || { echo "Xvfb gave no display"; exit 1; }
+export DISPLAY=:$number
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$xvfb_pid" || exit 1; sleep 0.05; done
 xdpyinfo >/dev/null
 
-fail() { echo "FAIL: $*"; import -window root "$build/e2e-failure.png" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  import -window root "$build/e2e-failure.png" 2>/dev/null || true
+  [[ -s $work/trovik.log ]] && { echo "the program said:"; cat "$work/trovik.log"; }
+  exit 1
+}
 # The visible window whose title is exactly this one (xdotool's own search ignores letter case,
 # and the box's title differs from the window's only in case).
 find_window() {
@@ -66,7 +76,9 @@ wait_focus() {
   fail "window $1 never got the focus"
 }
 focus_main() { xdotool windowfocus "$win"; wait_focus Trovik; }
-# Copies the message box as text and checks what it says, then dismisses it with Enter.
+# Copies the message box as text and checks what it says, then answers it with the key given
+# (Enter when none is). With a third word, "then-box", another box follows at once: only this one
+# must go, and the focus stays with the next.
 expect_box() {
   local box
   box=$(wait_window trovik) || fail "no box titled trovik"
@@ -76,7 +88,14 @@ expect_box() {
   local text
   for _ in $(seq 1 100); do text=$(clipboard); [[ -n $text ]] && break; sleep 0.05; done
   [[ $text == *"$1"* ]] || fail "box says '$text', expected '$1'"
-  xdotool key Return
+  xdotool key "${2:-Return}"
+  if [[ ${3:-} == then-box ]]; then
+    for _ in $(seq 1 600); do
+      xdotool search --onlyvisible --name '^trovik$' 2>/dev/null | grep -qx "$box" || return 0
+      sleep 0.05
+    done
+    fail "box $box stayed open"
+  fi
   wait_gone trovik
   focus_main
 }
@@ -153,6 +172,38 @@ shown=$(memo_text)
 [[ $(printf '%s\n' "$shown" | tail -10) == "$("$fixture" view 7)" ]] || fail "the left arrow did not show block 7 after the box"
 [[ $(count_windows trovik) -eq 0 ]] || fail "an error box is up after the left arrow"
 
+# A p-System volume already in block order: START asks first. Enter answers No, which leaves the
+# destination and the log as they were; Y converts it anyway, as asked.
+"$fixture" block-order "$work/apple2.po"
+"$fixture" block-order-converted "$work/apple2-converted.vol"
+cp "$work/OUT.VOL" "$work/out-before.vol"
+xdotool mousemove --window "$win" 290 26 click 1
+xdotool key ctrl+a
+xdotool type --delay 2 "$work/apple2.po"
+lines_before=$(memo_text | wc -l)
+xdotool mousemove --window "$win" 200 100 click 1
+expect_box "already in block order" Return
+[[ $(count_windows trovik) -eq 0 ]] || fail "a box is up after No"
+[[ $(memo_text | wc -l) -eq $lines_before ]] || fail "No still converted: the log grew"
+cmp "$work/OUT.VOL" "$work/out-before.vol" || fail "No still wrote the destination"
+xdotool mousemove --window "$win" 200 100 click 1
+expect_box "Convert anyway?" y then-box
+expect_box "Disc IMAGE converted, saved in ${work^^}/OUT.VOL"
+cmp "$work/OUT.VOL" "$work/apple2-converted.vol" || fail "Yes did not convert the volume as asked"
+cmp "$work/apple2.po" <("$fixture" block-order /dev/stdout) || fail "the block-order source changed"
+
 import -window root "$build/e2e-window.png"
 kill -0 "$app_pid" || fail "the program ended on its own"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+
+# Started with a file, as the menu entry starts it: the file is in the source field, in full.
+"$trovik" apple2.po >"$work/trovik.log" 2>&1 &
+app_pid=$!
+win=$(wait_window Trovik) || fail "the main window did not appear when started with a file"
+wait_focus Trovik
+printf '' | xclip -selection clipboard
+xdotool key ctrl+a ctrl+c
+for _ in $(seq 1 100); do field=$(clipboard); [[ -n $field ]] && break; sleep 0.05; done
+[[ $field == "${work^^}/APPLE2.PO" ]] || fail "started with a file, the source field holds '$field'"
 echo "e2e: ok"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program started where no display can be reached: a DISPLAY naming a display that no X
-# server holds, and an empty DISPLAY, each end it with exit code 1 and one plain line.
+# server holds, and an empty DISPLAY, each end it with exit code 1 and one plain line; --version
+# needs no display at all.
 set -uo pipefail
 trovik=$1
 
@@ -26,4 +27,8 @@ expect() {
 
 expect "Trovik cannot reach the display \"$stale\" named in DISPLAY." DISPLAY="$stale"
 expect "Trovik needs a graphical display, and none is set (DISPLAY is empty)." DISPLAY=
+version=$(env -u QT_QPA_PLATFORM DISPLAY= timeout 60 "$trovik" --version) ||
+  { echo "FAIL: trovik --version ended with an error"; exit 1; }
+[[ $version == "trovik "[0-9]*$'\n'"Copyright (c) 2026 the Trovik authors; MIT License (see LICENSE)." ]] ||
+  { echo "FAIL: trovik --version says: $version"; exit 1; }
 echo "no display: ok"

@@ -10,9 +10,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -20,7 +22,9 @@ struct SeenBox {
   QString title;
   QString text;
   QMessageBox::Icon icon;
-  QString copied;  // what Ctrl+C in the box put on the clipboard
+  QString copied;         // what Ctrl+C in the box put on the clipboard
+  QStringList buttons;    // the buttons' texts, in the order the box holds them
+  QString defaultButton;  // the text of the button Enter presses
 };
 
 class BoxAnswerer {
@@ -31,6 +35,9 @@ class BoxAnswerer {
   std::function<void(QMessageBox*)> whileBoxIsUp;
   // Whether Ctrl+C is pressed in each box to record what it copies; benchmarks leave it out.
   bool copyText = true;
+  // The keys that answer the boxes, one per box in the order they show; once they are used up,
+  // every box is answered with Enter.
+  std::deque<Qt::Key> answers;
 
   enum class Moment { FirstLoopTurn, AfterFirstPaint };
 
@@ -63,9 +70,17 @@ class BoxAnswerer {
       last_ = modal;
       if (whileBoxIsUp) whileBoxIsUp(box);
       if (copyText) QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-      boxes.push_back(
-          {box->windowTitle(), box->text(), box->icon(), copyText ? QApplication::clipboard()->text() : QString()});
-      QTest::keyClick(box, Qt::Key_Return);
+      QStringList buttons;
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      boxes.push_back({box->windowTitle(), box->text(), box->icon(),
+                       copyText ? QApplication::clipboard()->text() : QString(), buttons,
+                       box->defaultButton() ? box->defaultButton()->text() : QString()});
+      Qt::Key key = Qt::Key_Return;
+      if (!answers.empty()) {
+        key = answers.front();
+        answers.pop_front();
+      }
+      QTest::keyClick(box, key);
       // Return hides the box at once; the program may show it again before the next look.
       if (!box->isVisible()) last_ = nullptr;
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {

@@ -97,6 +97,47 @@ TEST(MessageBoxes, EachShowingIsItsOwnAlsoWhileAnotherIsUp) {
   EXPECT_TRUE(outerStayedUp);
 }
 
+// A text ending in a file name: wrapped as any other, the box would break the name where it holds
+// a space, a "/" or a "-"; told where the name starts, it keeps the name on one line and grows.
+TEST(MessageBoxes, KeepTheNameAtTheEndOfTheTextWhole) {
+  BoxAnswerer answerer;
+  std::vector<int> lines;
+  std::vector<int> widths;
+  answerer.whileBoxIsUp = [&](QMessageBox* box) {
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    lines.push_back(label->height() / label->fontMetrics().lineSpacing());
+    widths.push_back(box->width());
+  };
+  const QString lead = QStringLiteral("Disc IMAGE converted, saved in ");
+  const QString name = QStringLiteral("/HOME/USER/APPLE DISKS/PASCAL-1.1/SYSTEM-DISKS/APPLE0-COPY.VOL");
+  ShowMessage(lead + name);
+  ShowMessage(lead + name, lead.size());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_GT(lines[0], 1) << "the text is long enough to be wrapped";
+  EXPECT_EQ(lines[1], 1);
+  EXPECT_GT(widths[1], widths[0]);
+}
+
+// The question box: only Yes (the button or its letter) says yes; Enter, Esc and N all say no.
+TEST(QuestionBox, OnlyYesSaysYesAndNoIsTheDefault) {
+  SetApplicationTitle("Trovik");
+  BoxAnswerer answerer;
+  const std::pair<Qt::Key, bool> answers[] = {
+      {Qt::Key_Return, false}, {Qt::Key_Escape, false}, {Qt::Key_N, false}, {Qt::Key_Y, true}};
+  for (const auto& [key, yes] : answers) {
+    answerer.answers.push_back(key);
+    EXPECT_EQ(AskYesNo("Convert anyway?"), yes) << key;
+  }
+  ASSERT_EQ(answerer.boxes.size(), std::size(answers));
+  const SeenBox& box = answerer.boxes[0];
+  EXPECT_EQ(box.title, "Trovik");
+  EXPECT_EQ(box.icon, QMessageBox::Warning);
+  EXPECT_EQ(box.buttons, (QStringList{"&Yes", "&No"}));
+  EXPECT_EQ(box.defaultButton, "&No");
+  EXPECT_EQ(box.copied, MessageBoxCopyText("Trovik", "Convert anyway?", "Yes   No   "));
+}
+
 // The box is one object shown again and again; each showing must cost the focus tracking the same,
 // not once more for every box shown before it.
 TEST(MessageBoxes, ShownAgainMoveTheFocusAsOftenAsTheFirstTime) {

@@ -3,6 +3,7 @@
 
 #include "tests/support/disk_images.h"
 #include "volume/directory.h"
+#include "volume/dos_source.h"
 #include "volume/image.h"
 #include "volume/order.h"
 
@@ -137,6 +138,45 @@ TEST(DetectOrder, ReadsNoFurtherThanAVolumeTooSmallForADirectory) {
   for (std::size_t blocks : {1, 2, 3, 5, 6}) {
     const Bytes tiny(blocks * 512, 0);
     EXPECT_EQ(Detect(fixtures::TwoImgFile(tiny, 1)).finding, OrderFinding::NoDirectory) << blocks;
+  }
+}
+
+// What converting a file from DOS order would do: only what the readers recognise as something
+// other than a DOS-order floppy is flagged; anything unrecognised converts as it stands.
+TEST(JudgeDosSource, FlagsOnlyWhatTheReadersRecogniseAsScrambledByTheConversion) {
+  using volume::DosSourceFinding;
+  Bytes ambiguous = SampleVolume();
+  std::copy(ambiguous.begin() + 4 * 256, ambiguous.begin() + 5 * 256, ambiguous.begin() + 11 * 256);
+  Bytes nibbles = fixtures::TwoImgFile(Bytes(232960, 0), 2);
+  const Bytes large = fixtures::BuildPascalVolume("BIG", {}, 1600);
+  Bytes longer = SampleVolume();
+  longer.push_back(0);
+  Bytes shorter = SampleVolume();
+  shorter.resize(shorter.size() - 256);
+  struct Case {
+    const char* what;
+    Bytes file;
+    DosSourceFinding finding;
+  };
+  const Case cases[] = {
+      {"DOS order", fixtures::ScatterToDosOrder(SampleVolume()), DosSourceFinding::Convertible},
+      {"block order", SampleVolume(), DosSourceFinding::BlockOrderFloppy},
+      {"reads both ways", ambiguous, DosSourceFinding::Convertible},
+      {"no directory", fixtures::StampedImage(), DosSourceFinding::Convertible},
+      {"one sector short", shorter, DosSourceFinding::Convertible},
+      {"one byte long", longer, DosSourceFinding::Convertible},
+      {"800 KB volume", large, DosSourceFinding::LargeVolume},
+      {"800 KB of zeros", Bytes(volume::LargeVolumeBytes, 0), DosSourceFinding::Convertible},
+      {"2IMG, DOS order", fixtures::TwoImgFile(fixtures::ScatterToDosOrder(SampleVolume()), 0),
+       DosSourceFinding::TwoImg},
+      {"2IMG, block order", fixtures::TwoImgFile(SampleVolume(), 1), DosSourceFinding::TwoImg},
+      {"2IMG of zeros", fixtures::TwoImgFile(Bytes(volume::FloppyBytes, 0), 0), DosSourceFinding::TwoImg},
+      {"2IMG of nibbles", nibbles, DosSourceFinding::Convertible},
+  };
+  for (const Case& c : cases) {
+    const volume::DosSourceJudgement judged = volume::JudgeDosSource(c.file);
+    EXPECT_EQ(judged.finding, c.finding) << c.what << ": " << judged.evidence;
+    EXPECT_EQ(judged.evidence.empty(), c.finding == DosSourceFinding::Convertible) << c.what;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -262,6 +263,24 @@ TEST_F(MainWindowTest, ACompletedRunReportsAndEnablesBrowse) {
   EXPECT_EQ(fs::file_size(temp / "TEMP.VOL"), 143360u) << "a new file takes its name as typed";
   EXPECT_EQ(static_cast<QPlainTextEdit*>(form->Memo1->Native())->textCursor().position(), form->Memo1->Text().size())
       << "the caret sits behind the last line";
+}
+
+TEST_F(MainWindowTest, TheSuccessBoxShowsTheDestinationOnOneLine) {
+  const fs::path folder = temp.Path() / "apple disks - 1";
+  fs::create_directory(folder);
+  const std::string longDest = (folder / "scratch-one.vol").string();
+  BoxAnswerer answerer;
+  int lines = 0;
+  answerer.whileBoxIsUp = [&](QMessageBox* box) {
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label) lines = label->height() / label->fontMetrics().lineSpacing();
+  };
+  form->DeftEdit1->SetText(QString::fromStdString(source));
+  form->DeftEdit2->SetText(QString::fromStdString(longDest));
+  Click(form->Button1);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, "Disc IMAGE converted, saved in " + Shown(longDest));
+  EXPECT_EQ(lines, 1);
 }
 
 TEST_F(MainWindowTest, ClosingClosesWhatBrowseOpenedAndAFailedCloseKeepsTheWindow) {
