@@ -219,7 +219,7 @@ void TForm1::UpDown1Click(TObject*, TUDBtnType Button) {
 void TForm1::DumpBlock(TBlock Data) {
   Memo1->AppendLine(TString::fromUtf8("B=") + TString::number(CurrentBlock));
   for (const std::string& row : BlockTextRowsOf(Data))
-    Memo1->AppendLine(TString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())));
+    Memo1->AppendLine(TString::fromLatin1(row.data(), static_cast<std::ptrdiff_t>(row.size())));
 }
 
 void TForm1::Button3Click(TObject*) {
