@@ -64,7 +64,7 @@ TShiftState CurrentShift() {
 
 UINT DpiOf(HWND window) {
   // Per-monitor aware: the window's own monitor's pixels per inch.
-  const UINT dpi = window ? GetDpiForWindow(window) : 0;
+  const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
   return dpi ? dpi : 96;
 }
 
@@ -212,7 +212,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-  if (bridge_->window) MoveWindow(bridge_->window, left_, top_, width_, height_, TRUE);
+  HWND window = bridge_->window;
+  if (!window || !parent_) return;
+  const UINT dpi = DpiOf(window);
+  MoveWindow(window, Scaled(left_, dpi), Scaled(top_, dpi), Scaled(width_, dpi), Scaled(height_, dpi), TRUE);
 }
 
 void TControl::SetEnabled(bool value) {
@@ -237,7 +240,8 @@ void TControl::CreateHandle() {
   HWND window = CreateNative(parentWindow);
   bridge_->Attach(window);
   if (parentWindow) {
-    MoveWindow(window, left_, top_, width_, height_, FALSE);
+    const UINT dpi = DpiOf(parentWindow);
+    MoveWindow(window, Scaled(left_, dpi), Scaled(top_, dpi), Scaled(width_, dpi), Scaled(height_, dpi), FALSE);
     // A control without a font of its own takes its form's.
     if (!SendMessageW(window, WM_GETFONT, 0, 0))
       SendMessageW(window, WM_SETFONT, SendMessageW(parentWindow, WM_GETFONT, 0, 0), FALSE);

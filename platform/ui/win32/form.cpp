@@ -101,12 +101,15 @@ HWND TForm::CreateNative(HWND parent) {
     return RegisterClassExW(&windowClass) != 0;
   }();
   (void)registered;
-  // Left, Top, Width and Height are the client area's; the frame goes around it.
-  RECT frame{0, 0, Width(), Height()};
+  // Left, Top, Width and Height are the client area's, at the screen's pixels per inch; the frame
+  // goes around it.
+  const UINT dpi = DpiOf(parent);
+  RECT frame{0, 0, Scaled(Width(), dpi), Scaled(Height(), dpi)};
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  AdjustWindowRectEx(&frame, style, FALSE, 0);
-  return CreateWindowExW(0, kFormClass, caption_.c_str(), style, Left() + frame.left, Top() + frame.top,
-                         frame.right - frame.left, frame.bottom - frame.top, parent, nullptr, Instance(), this);
+  AdjustWindowRectExForDpi(&frame, style, FALSE, 0, dpi);
+  return CreateWindowExW(0, kFormClass, caption_.c_str(), style, Scaled(Left(), dpi) + frame.left,
+                         Scaled(Top(), dpi) + frame.top, frame.right - frame.left, frame.bottom - frame.top, parent,
+                         nullptr, Instance(), this);
 }
 
 void TForm::CreateHandle() {

@@ -26,8 +26,11 @@ void TLabel::AdjustSize() {
   if (old) SelectObject(dc, old);
   ReleaseDC(window, dc);
   // "BLOCK = 12" after "BLOCK = 11" keeps the size: nothing to move or repaint around it.
-  if (size.cx == Width() && metrics.tmHeight == Height()) return;
-  SetBounds(Left(), Top(), size.cx, metrics.tmHeight);
+  const UINT dpi = DpiOf(window);
+  const int width = Unscaled(size.cx, dpi);
+  const int height = Unscaled(metrics.tmHeight, dpi);
+  if (width == Width() && height == Height()) return;
+  SetBounds(Left(), Top(), width, height);
 }
 
 void TLabel::CreateHandle() {

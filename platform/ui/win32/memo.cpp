@@ -80,8 +80,10 @@ HWND TMemo::CreateNative(HWND parent) {
   // No scroll bars; the text still follows the caret, sideways too unless lines wrap.
   DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
   if (!wordWrap_) style |= ES_AUTOHSCROLL;
-  HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text_.c_str(), WS_CHILD | style, Left(), Top(), Width(),
-                                Height(), parent, nullptr, Instance(), nullptr);
+  const UINT dpi = DpiOf(parent);
+  HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text_.c_str(), WS_CHILD | style, Scaled(Left(), dpi),
+                                Scaled(Top(), dpi), Scaled(Width(), dpi), Scaled(Height(), dpi), parent, nullptr,
+                                Instance(), nullptr);
   // The log grows past the 32,767 characters the control takes by default.
   SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
   if (font_) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*font_, DpiOf(parent))), FALSE);
