@@ -33,7 +33,7 @@ echo "== cross-building the core, the window and their tests"
 cmake -S . -B "$out/core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
   -DTROVIK_WITH_GUI=ON -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$out/core" --target files_tests conversion_tests volume_tests cli_tests trovik-cli \
-  trovik deftedit_rules_test e2e_fixture
+  trovik deftedit_rules_test win32_layer_test e2e_fixture
 
 # A program for a bare Windows: it asks for nothing but the system's own libraries.
 echo "== trovik.exe and trovik-cli.exe import only system libraries"
@@ -78,11 +78,23 @@ else
 fi
 rm -rf "$names"
 
-# The window, end to end, in the same prefix; run_e2e_wine.sh starts its own X server, and Wine's
-# server starts again with it, so that its desktop draws there.
-echo "== trovik.exe under Wine on Xvfb"
+# The UI layer's Win32 backend and the window end to end, in the same prefix, on an X server of
+# their own (Wine creates no windows without one); Wine's server starts again with it, so that
+# its desktop draws there.
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
+echo "== the UI layer's Win32 backend under Wine on Xvfb"
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 400); do [[ -s $display_file ]] && break; sleep 0.05; done
+if ! DISPLAY=:$(tr -dc 0-9 <"$display_file") "$wine" "$out/core/tests/win32_layer_test.exe" --gtest_brief=1; then
+  status=1
+fi
+"$wineserver" -k 2>/dev/null || true
+kill "$xvfb_pid" 2>/dev/null || true
+rm -f "$display_file"
+echo "== trovik.exe under Wine on Xvfb"
 if ! bash tests/e2e/run_e2e_wine.sh "$out/core/trovik.exe" "$out/core/tests/e2e/e2e_fixture.exe" "$out" "$WINEPREFIX"; then
   status=1
 fi

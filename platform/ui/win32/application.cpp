@@ -6,9 +6,10 @@
 #include "platform/ui/win32/native.h"
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 class TNativeApplication {
  public:

@@ -11,8 +11,9 @@
 #include "platform/ui/win32/native.h"
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #undef PostMessage  // the layer's TControl::PostMessage, not the macro for PostMessageW
 

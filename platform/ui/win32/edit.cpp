@@ -72,11 +72,7 @@ bool TEdit::NativeEvent(TWindowMessage* message) {
       const auto c = static_cast<char16_t>(message->WParam);
       // A single-line control has no use for Enter's character; the system would only beep.
       if (c == u'\r' && !IsMultiLine(message->Window)) return true;
-      if (charCase_ == ecUpperCase && c >= 0x20) {
-        wchar_t upper[2] = {static_cast<wchar_t>(c), 0};
-        CharUpperBuffW(upper, 1);
-        message->WParam = upper[0];
-      }
+      if (charCase_ == ecUpperCase && c >= 0x20) message->WParam = Cased(TString(1, c)).at(0).unicode();
       return false;
     }
     default: return false;

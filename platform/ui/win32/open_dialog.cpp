@@ -5,8 +5,9 @@
 #include "platform/ui/win32/native.h"
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
-#include <commdlg.h>
 #include <windows.h>
+
+#include <commdlg.h>
 
 TString ExpandFileName(const TString& name) {
   const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);

@@ -6,8 +6,9 @@
 #include "platform/ui/win32/native.h"
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 HWND TUpDown::ArrowButton(TUDBtnType) const { return Native(); }
 

@@ -72,5 +72,8 @@ TString TString::toLower() const {
 TString TString::toUpper() const {
   std::wstring text = text_;
   if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  // The dotless i is I in Unicode's own mapping, whatever the system's table says (Wine's keeps it).
+  for (wchar_t& c : text)
+    if (c == 0x0131) c = L'I';
   return TString(std::move(text));
 }

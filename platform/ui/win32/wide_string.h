@@ -48,7 +48,7 @@ class TString {
   void truncate(std::ptrdiff_t position);
   TString& insert(std::ptrdiff_t position, char16_t c);
   TString& remove(std::ptrdiff_t position, std::ptrdiff_t n);
-  // Letters as the system's locale-independent case mapping gives them, one unit for one.
+  // Letters in the other case, one unit for one, as Unicode's simple case mapping gives them.
   TString toLower() const;
   TString toUpper() const;
 
