@@ -2,7 +2,8 @@
 # End-to-end test of trovik.exe, the window on Windows' own controls, under Wine on an X server of
 # its own (Xvfb), driven by xdotool: type names and Enter through the fields, convert, read the log
 # back through the clipboard, refuse equal names, browse and step, hold the stepper's arrow into a
-# failing block, and answer the question START asks about a volume already in block order.
+# failing block, pick a file with Select...., and answer the question START asks about a volume
+# already in block order.
 # Usage: run_e2e_wine.sh TROVIK.EXE E2E_FIXTURE OUTPUT_FOLDER WINEPREFIX
 # (E2E_FIXTURE may be the Windows build's e2e_fixture.exe, which then runs under Wine too.)
 #
@@ -164,9 +165,16 @@ type_into 290 58 "$work/short.dsk"
 xdotool key Return
 expect_box "The destination is the same as the source file"
 
-# A volume already in block order: START asks first, and Enter answers No.
+# A volume already in block order, picked with the file dialog: START asks first, and Enter
+# answers No.
+# The volume is picked with Select....: the system's open dialog starts in the current folder.
 fixture block-order "$work/apple2.po"
-type_into 290 26 "$work/apple2.po"
+xdotool mousemove --window "$win" 468 26 click 1
+picker=$(wait_window Open) || fail "Select.... showed no open dialog"
+xdotool mousemove --window "$picker" 300 280 click 1
+xdotool type --delay 2 "apple2.po"
+xdotool mousemove --window "$picker" 504 280 click 1
+wait_gone Open
 type_into 290 58 "$work/again.vol"
 lines_before=$(memo_text | wc -l)
 xdotool mousemove --window "$win" 200 100 click 1
