@@ -184,4 +184,19 @@ expect_box "already in block order" Return
 
 import -window root "$out/e2e-wine-window.png"
 kill -0 "$app_pid" || fail "the program ended on its own"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+for _ in $(seq 1 600); do find_window Trovik >/dev/null || break; sleep 0.05; done
+
+# Started with a file, as a file manager's "Open with" starts it: its full name is in the source
+# field, as Windows spells it.
+"$wine" "$trovik" apple2.po >"$work/trovik.log" 2>&1 &
+app_pid=$!
+win=$(wait_window Trovik) || fail "the main window did not appear when started with a file"
+printf '' | xclip -selection clipboard
+xdotool mousemove --window "$win" 290 26 click 1
+xdotool key End shift+Home ctrl+c
+for _ in $(seq 1 100); do field=$(clipboard); [[ -n $field ]] && break; sleep 0.05; done
+expected_name=$(printf 'Z:%s/APPLE2.PO' "${work^^}" | tr / '\\')
+[[ $field == "$expected_name" ]] || fail "started with a file, the source field holds '$field', not '$expected_name'"
 echo "e2e under Wine: ok"
