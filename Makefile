@@ -38,9 +38,11 @@ test-windows: setup
 bench: build
 	@bash scripts/bench.sh $(BUILD) $(BENCH_ARGS)
 
-# A .deb of the program in the build folder (see README: Installing).
+# A .deb of the program in the build folder, and the Windows zip and installer beside it (see
+# README: Installing).
 package: build
 	@cmake --build $(BUILD) --target package
+	@bash scripts/windows-package.sh $(BUILD)
 
 # The house style (.clang-format) over every C++ file git tracks.
 format: setup

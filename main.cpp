@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::printf("trovik %s\nCopyright (c) 2026 the Trovik authors; MIT License (see LICENSE).\n", TROVIK_VERSION);
     return 0;
   }
-  // Qt aborts without a display; say so plainly instead.
+  // Qt aborts without a display; say so plainly instead (elsewhere there is nothing to check).
   if (const std::string problem = DisplayProblem(); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);  // takes Qt's own options out of argv
   application.Initialize();
   application.CreateForm(Form1);
-  if (argc > 1) Form1->SetSourceFile(QString::fromLocal8Bit(argv[1]));
+  if (application.ParamCount() >= 1) Form1->SetSourceFile(application.ParamStr(1));
   return application.Run();
 }

@@ -69,8 +69,8 @@ void TDeftEdit::KeyPress(char16_t& Key) {
 }
 
 void TDeftEdit::DoExit() {
-  const QString text = Text();
-  const QString formatted = FormatCurrency(text, mode_);
+  const TString text = Text();
+  const TString formatted = FormatCurrency(text, mode_);
   if (formatted != text) SetText(formatted);
   TEdit::DoExit();
 }

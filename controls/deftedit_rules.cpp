@@ -59,11 +59,11 @@ TEnterRuleResult ApplyEnterRule(TKey key, bool exitOnReturn) {
   return {0, false};
 }
 
-char16_t CapitaliseFirstLetter(char16_t typed, const QString& text, int caret) {
+char16_t CapitaliseFirstLetter(char16_t typed, const TString& text, int caret) {
   if (caret > 0) {
     if (caret > text.size()) return typed;
-    const QChar before = text.at(caret - 1);
-    if (before != QChar(' ') && before != QChar('.')) return typed;
+    const char16_t before = text.at(caret - 1).unicode();
+    if (before != u' ' && before != u'.') return typed;
   }
   const auto byte = ToCodePage1254(typed);
   if (!byte) return typed;
@@ -91,30 +91,30 @@ bool ModeAccepts(TMode mode, char16_t c) {
   return true;
 }
 
-char16_t ApplyKeyPressRules(char16_t typed, const QString& text, int caret, bool upCaseFirst, TMode mode) {
+char16_t ApplyKeyPressRules(char16_t typed, const TString& text, int caret, bool upCaseFirst, TMode mode) {
   const char16_t c = upCaseFirst ? CapitaliseFirstLetter(typed, text, caret) : typed;
   return ModeAccepts(mode, c) ? c : char16_t{0};
 }
 
-QString FormatCurrency(const QString& text, TMode mode) {
-  if (mode != TMode::CurrencyOnly || text.isEmpty() || text.contains(',') || text.contains('.')) return text;
+TString FormatCurrency(const TString& text, TMode mode) {
+  if (mode != TMode::CurrencyOnly || text.isEmpty() || text.contains(u',') || text.contains(u'.')) return text;
   const auto n = text.size();
-  QString out = text;
-  out.insert(std::max<qsizetype>(n - 2, 0), QChar(','));
+  TString out = text;
+  out.insert(std::max<decltype(n)>(n - 2, 0), u',');
   // Group the digits in front of the comma by threes from the right. Positions count in the
   // unformatted text; each insertion lies left of the earlier ones, so they stay valid.
-  for (qsizetype p = n - 1; p > 4;) {
+  for (auto p = n - 1; p > 4;) {
     p -= 3;
-    out.insert(p - 1, QChar('.'));
+    out.insert(p - 1, u'.');
   }
   return out;
 }
 
-QString RemoveLineBreaks(const QString& text) {
+TString RemoveLineBreaks(const TString& text) {
   // Only a line feed goes with its carriage return: any other character after it is text.
-  QString out = text;
-  for (qsizetype cr = out.indexOf(QChar('\r')); cr >= 0; cr = out.indexOf(QChar('\r'), cr))
-    out.remove(cr, cr + 1 < out.size() && out.at(cr + 1) == QChar('\n') ? 2 : 1);
+  TString out = text;
+  for (auto cr = out.indexOf(u'\r'); cr >= 0; cr = out.indexOf(u'\r', cr))
+    out.remove(cr, cr + 1 < out.size() && out.at(cr + 1).unicode() == u'\n' ? 2 : 1);
   return out;
 }
 

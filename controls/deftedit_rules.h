@@ -2,8 +2,6 @@
 // position and the property values, so they can be checked without any window.
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
 
@@ -32,20 +30,20 @@ TEnterRuleResult ApplyEnterRule(TKey key, bool exitOnReturn);
 // of the text or right after a space or a period), then the mode filter. text is the text before
 // the character goes in, caret the start of the selection. Returns the character to enter, or 0
 // when the mode refuses it. A character outside the code page passes only in mode All.
-char16_t ApplyKeyPressRules(char16_t typed, const QString& text, int caret, bool upCaseFirst, TMode mode);
+char16_t ApplyKeyPressRules(char16_t typed, const TString& text, int caret, bool upCaseFirst, TMode mode);
 
 // The two stages on their own.
-char16_t CapitaliseFirstLetter(char16_t typed, const QString& text, int caret);
+char16_t CapitaliseFirstLetter(char16_t typed, const TString& text, int caret);
 bool ModeAccepts(TMode mode, char16_t c);
 
 // The amount formatting done on leaving a CurrencyOnly control: a text without "," or "." gets a
 // "," in front of its last two characters and the characters in front of that are grouped by
 // threes with ".". Other modes, empty text and text that already has a separator stay as they are.
-QString FormatCurrency(const QString& text, TMode mode);
+TString FormatCurrency(const TString& text, TMode mode);
 
 // Removes each line break (a carriage return with the line feed after it, or a lone carriage
 // return), so the lines are joined with nothing between them.
-QString RemoveLineBreaks(const QString& text);
+TString RemoveLineBreaks(const TString& text);
 
 // The edit styles for a native widget: starting from the base control's style, a multi-line
 // control gets ES_MULTILINE and loses ES_AUTOHSCROLL when it wraps; then the alignment's style is

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev
   xvfb xdotool xclip imagemagick x11-utils
   fonts-dejavu-core fonts-liberation2
-  g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-x86-64-posix wine64 nsis zip
   desktop-file-utils appstream lintian groff mandoc man-db librsvg2-bin dpkg-dev bash-completion
   valgrind clang-format
   clang libclang-rt-14-dev

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds the file layer, the conversion core, the volume library, trovik-cli.exe and their tests
-# for Windows with MinGW-w64, and runs the tests under Wine in a throw-away prefix; fails when any
-# of them fails.
+# Cross-builds the file layer, the conversion core, the volume library, trovik-cli.exe, the window
+# trovik.exe (on the UI layer's Win32 backend) and their tests for Windows with MinGW-w64, and runs
+# the tests under Wine in a throw-away prefix, the window's end to end on an Xvfb of its own; fails
+# when any of them fails.
 # Usage: scripts/windows-tests.sh [build folder, default build/windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$(mkdir -p "${1:-build/windows}" && cd "${1:-build/windows}" && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
+status=0
 
 wine=$(command -v wine64 || true)
 if [[ -z $wine && -x /usr/lib/wine/wine64 ]]; then wine=/usr/lib/wine/wine64; fi  # Debian keeps it off PATH
@@ -26,11 +28,24 @@ if [[ ! -f $gtest/install/lib/cmake/GTest/GTestConfig.cmake ]]; then
   cmake --install "$gtest/build" >/dev/null
 fi
 
-echo "== cross-building the core and its tests"
+echo "== cross-building the core, the window and their tests"
 # Test discovery would run the .exe files at build time; they run below, under Wine, instead.
 cmake -S . -B "$out/core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
-  -DTROVIK_WITH_GUI=OFF -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-cmake --build "$out/core" --target files_tests conversion_tests volume_tests cli_tests trovik-cli
+  -DTROVIK_WITH_GUI=ON -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+cmake --build "$out/core" --target files_tests conversion_tests volume_tests cli_tests trovik-cli \
+  trovik deftedit_rules_test win32_layer_test e2e_fixture
+
+# A program for a bare Windows: it asks for nothing but the system's own libraries.
+echo "== trovik.exe and trovik-cli.exe import only system libraries"
+for exe in trovik trovik-cli; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$out/core/$exe.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
+  for dll in $imports; do
+    case $dll in
+      kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | comdlg32.dll | shell32.dll | advapi32.dll | msvcrt.dll) ;;
+      *) echo "$exe.exe imports $dll, which a bare Windows lacks" >&2; status=1 ;;
+    esac
+  done
+done
 
 # A fresh prefix each time, so nothing a previous run left in C: counts. Without a display Wine
 # needs no X server; Mono and Gecko are not wanted, which also keeps it from asking to install them.
@@ -43,8 +58,7 @@ wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 "$wineserver" -w
 
-status=0
-for test in files/files_tests conversion/conversion_tests volume/volume_tests cli/cli_tests; do
+for test in files/files_tests conversion/conversion_tests volume/volume_tests cli/cli_tests controls/deftedit_rules_test; do
   echo "== $test.exe under Wine"
   if ! "$wine" "$out/core/tests/$test.exe" --gtest_brief=1; then status=1; fi
 done
@@ -63,5 +77,33 @@ else
   status=1
 fi
 rm -rf "$names"
+
+# The UI layer's Win32 backend and the window end to end, in the same prefix, on an X server of
+# their own (Wine creates no windows without one); Wine's server starts again with it, so that
+# its desktop draws there.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
+echo "== the UI layer's Win32 backend under Wine on Xvfb"
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 400); do [[ -s $display_file ]] && break; sleep 0.05; done
+if ! DISPLAY=:$(tr -dc 0-9 <"$display_file") "$wine" "$out/core/tests/win32_layer_test.exe" --gtest_brief=1; then
+  status=1
+fi
+"$wineserver" -k 2>/dev/null || true
+kill "$xvfb_pid" 2>/dev/null || true
+rm -f "$display_file"
+echo "== trovik.exe under Wine on Xvfb"
+if ! bash tests/e2e/run_e2e_wine.sh "$out/core/trovik.exe" "$out/core/tests/e2e/e2e_fixture.exe" "$out" "$WINEPREFIX"; then
+  status=1
+fi
+
+# The packages a user gets, and the installer run silently for the user and undone again.
+echo "== the zip and the installer; the installer under Wine"
+if ! bash scripts/windows-package.sh "$out/packages" ||
+   ! bash tests/e2e/installer_wine.sh "$(ls "$out"/packages/trovik-*-setup.exe)" "$WINEPREFIX"; then
+  status=1
+fi
 "$wineserver" -k 2>/dev/null || true
 exit $status

@@ -2,12 +2,8 @@
 // conversion run behind START and the raw block browser behind Browse and the stepper.
 #include "window/UTrovik1.h"
 
-#include <QFileInfo>
-#include <QWidget>
-
 #include "conversion/block_text.h"
 #include "platform/files/record_file.h"
-#include "platform/ui/font.h"
 #include "platform/ui/message_box.h"
 #include "volume/dos_source.h"
 
@@ -39,16 +35,16 @@ const char* const kBackground =
     "writes the same 280 blocks in plain block order. The image itself is only ever read. After a "
     "conversion, Browse shows the blocks of the image one at a time as text.";
 
-QString HelpText() {
-  QString text = QString::fromUtf8(kBackground) + QStringLiteral("\n\n");
-  for (const char* line : HelpLines) text += QString::fromUtf8(line) + u'\n';
+TString HelpText() {
+  TString text = TString::fromUtf8(kBackground) + TString::fromUtf8("\n\n");
+  for (const char* line : HelpLines) text += TString::fromUtf8(line) + u'\n';
   return text;
 }
 
 template <typename T>
 T* Place(TForm1* form, const char* name, int left, int top, int width, int height) {
   auto* control = new T(form);
-  control->SetName(QString::fromUtf8(name));
+  control->SetName(TString::fromUtf8(name));
   control->SetParent(form);
   control->SetBounds(left, top, width, height);
   return control;
@@ -56,13 +52,13 @@ T* Place(TForm1* form, const char* name, int left, int top, int width, int heigh
 
 TLabel* PlaceLabel(TForm1* form, const char* name, int left, int top, int width, int height, const char* caption) {
   auto* label = Place<TLabel>(form, name, left, top, width, height);
-  label->SetCaption(QString::fromUtf8(caption));
+  label->SetCaption(TString::fromUtf8(caption));
   return label;
 }
 
 TButton* PlaceButton(TForm1* form, const char* name, int left, int top, int width, int height, const char* caption) {
   auto* button = Place<TButton>(form, name, left, top, width, height);
-  button->SetCaption(QString::fromUtf8(caption));
+  button->SetCaption(TString::fromUtf8(caption));
   return button;
 }
 
@@ -71,17 +67,19 @@ TDeftEdit* PlaceField(TForm1* form, const char* name, int left, int top, int wid
   field->SetCharCase(ecUpperCase);
   field->SetExitOnReturn(true);
   field->SetMode(TMode::All);
-  field->SetText(QString::fromUtf8(text));
+  field->SetText(TString::fromUtf8(text));
   return field;
 }
 
 }  // namespace
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
-  SetName(QStringLiteral("Form1"));
-  SetCaption(QStringLiteral("Trovik"));
+  SetName(TString::fromUtf8("Form1"));
+  SetCaption(TString::fromUtf8("Trovik"));
   // A 918 by 592 window at 247,114, whose standard frame leaves this client area.
   SetBounds(247, 114, 902, 554);
+  SetFont({TString::fromUtf8("MS Sans Serif"), 11});
+  SetColor(clBtnFace);
 
   // The controls in the order the layout creates them.
   Label1 = PlaceLabel(this, "Label1", 8, 16, 133, 13, "Original floppy image to read");
@@ -92,9 +90,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button1 = PlaceButton(this, "Button1", 8, 80, 393, 41,
                         "START: Convert 280 block Apple disk image to .VOL file. Write to destination file");
   Memo1 = Place<TMemo>(this, "Memo1", 440, 56, 457, 441);
-  Memo1->SetFont(MakeFont(QStringLiteral("Lucida Console"), 12, TFontPitch::Fixed));
+  Memo1->SetFont({TString::fromUtf8("Lucida Console"), 12, TFontPitch::Fixed});
   Memo1->SetWordWrap(false);
-  Memo1->SetText(QStringLiteral("Memo1"));
+  Memo1->SetText(TString::fromUtf8("Memo1"));
   UpDown1 = Place<TUpDown>(this, "UpDown1", 656, 512, 89, 33);
   UpDown1->SetOrientation(udHorizontal);
   UpDown1->SetMin(0);
@@ -108,11 +106,11 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button3 = PlaceButton(this, "Button3", 440, 16, 57, 21, "Select....");
   DeftEdit2 = PlaceField(this, "DeftEdit2", 152, 48, 281, 21, "C:\\IISOURCE\\TEMP.VOL");
   Memo2 = Place<TMemo>(this, "Memo2", 8, 152, 425, 385);
-  Memo2->SetFont(MakeFont(QStringLiteral("MS Sans Serif"), 13));
+  Memo2->SetFont({TString::fromUtf8("MS Sans Serif"), 13});
   Memo2->SetWordWrap(true);
   Memo2->SetText(HelpText());
   OpenDialog1 = new TOpenDialog(this);
-  OpenDialog1->SetName(QStringLiteral("OpenDialog1"));
+  OpenDialog1->SetName(TString::fromUtf8("OpenDialog1"));
 
   // Tab order and tooltips of the controls that take the focus.
   DeftEdit1->SetTabOrder(0);
@@ -124,10 +122,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button3->SetTabOrder(6);
   Memo2->SetTabOrder(7);
   UpDown1->SetTabStop(false);
-  DeftEdit1->SetHint(QStringLiteral("The name of the raw disk image file"));
-  DeftEdit2->SetHint(QStringLiteral("the name of the file to create"));
-  Button1->SetHint(QStringLiteral("Generate the new/destination file"));
-  Button3->SetHint(QStringLiteral("navigate to your file"));
+  DeftEdit1->SetHint(TString::fromUtf8("The name of the raw disk image file"));
+  DeftEdit2->SetHint(TString::fromUtf8("the name of the file to create"));
+  Button1->SetHint(TString::fromUtf8("Generate the new/destination file"));
+  Button3->SetHint(TString::fromUtf8("navigate to your file"));
 
   DeftEdit2->OnExit = [this](TObject* Sender) { DeftEdit2Exit(Sender); };
   Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
@@ -146,14 +144,6 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
-QWidget* TForm1::CreateNative(QWidget* parent) {
-  QWidget* window = TForm::CreateNative(parent);
-  window->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
-  window->setBackgroundRole(QPalette::Button);
-  window->setAutoFillBackground(true);
-  return window;
-}
-
 void TForm1::FormCreate(TObject*) {
   BrowseOpen = false;
   CurrentBlock = 0;
@@ -168,7 +158,7 @@ void TForm1::Button1Click(TObject*) {
   // A source the conversion would scramble is converted only when the user says so; No leaves
   // both files, the log and the buttons as they were.
   if (const std::string question = ConvertAnywayQuestion(source);
-      !question.empty() && !AskYesNo(QString::fromStdString(question)))
+      !question.empty() && !AskYesNo(TString::fromStdString(question)))
     return;
   ConvertImage(source, destination, *this);
 }
@@ -220,16 +210,16 @@ void TForm1::UpDown1Click(TObject*, TUDBtnType Button) {
   } else if (CurrentBlock != BlockCount - 1) {
     ++CurrentBlock;
   }
-  Label5->SetCaption(QStringLiteral("BLOCK = ") + QString::number(CurrentBlock));
+  Label5->SetCaption(TString::fromUtf8("BLOCK = ") + TString::number(CurrentBlock));
   TBlock block{};
   ReadBlock(CurrentBlock, block);
   DumpBlock(block);
 }
 
 void TForm1::DumpBlock(TBlock Data) {
-  Memo1->AppendLine(QStringLiteral("B=") + QString::number(CurrentBlock));
+  Memo1->AppendLine(TString::fromUtf8("B=") + TString::number(CurrentBlock));
   for (const std::string& row : BlockTextRowsOf(Data))
-    Memo1->AppendLine(QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())));
+    Memo1->AppendLine(TString::fromLatin1(row.data(), static_cast<std::ptrdiff_t>(row.size())));
 }
 
 void TForm1::Button3Click(TObject*) {
@@ -237,16 +227,16 @@ void TForm1::Button3Click(TObject*) {
   SetSourceFile(OpenDialog1->FileName());
 }
 
-void TForm1::SetSourceFile(const QString& name) {
-  picked_ = QFileInfo(name).absoluteFilePath();
+void TForm1::SetSourceFile(const TString& name) {
+  picked_ = ExpandFileName(name);
   DeftEdit1->SetText(picked_);
   pickedShown_ = DeftEdit1->Text();
 }
 
 void TForm1::DeftEdit2Exit(TObject*) {
   if (DeftEdit2->Text() != DeftEdit1->Text()) return;
-  ::ShowMessage(QString::fromUtf8(SameDestinationMessage));
-  DeftEdit2->SetText(QString());
+  ::ShowMessage(TString::fromUtf8(SameDestinationMessage));
+  DeftEdit2->SetText(TString());
   DeftEdit2->SetFocus();
 }
 
@@ -255,7 +245,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 }
 
 std::string TForm1::SourceFileName() const {
-  const QString shown = DeftEdit1->Text();
+  const TString shown = DeftEdit1->Text();
   if (!pickedShown_.isEmpty() && shown == pickedShown_) return picked_.toStdString();
   return shown.toStdString();
 }
@@ -268,9 +258,9 @@ void TForm1::ShowMessage(const std::string& text) {
   // The success message ends in the destination's name, which is shown whole.
   const std::string converted = ConvertedMessage;
   const bool named = text.starts_with(converted);
-  ::ShowMessage(QString::fromStdString(text), named ? QString::fromStdString(converted).size() : -1);
+  ::ShowMessage(TString::fromStdString(text), named ? TString::fromStdString(converted).size() : -1);
 }
 
-void TForm1::AppendLogLine(const std::string& line) { Memo1->AppendLine(QString::fromStdString(line)); }
+void TForm1::AppendLogLine(const std::string& line) { Memo1->AppendLine(TString::fromStdString(line)); }
 
-void TForm1::SetStatusText(const std::string& text) { Label4->SetCaption(QString::fromStdString(text)); }
+void TForm1::SetStatusText(const std::string& text) { Label4->SetCaption(TString::fromStdString(text)); }

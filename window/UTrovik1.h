@@ -47,7 +47,7 @@ class TForm1 : public TForm, public TConversionReport {
 
   // Puts the file `name` (made absolute) into DeftEdit1 as the file picker puts a picked file:
   // the program's start does so with a file named on its command line.
-  void SetSourceFile(const QString& name);
+  void SetSourceFile(const TString& name);
 
   // Appends the heading "B=" and CurrentBlock, then the block's eight rows, to Memo1.
   void DumpBlock(TBlock Data);
@@ -59,9 +59,6 @@ class TForm1 : public TForm, public TConversionReport {
   void SetStepperEnabled(bool enabled) override;
   void ShowMessage(const std::string& text) override;
 
- protected:
-  QWidget* CreateNative(QWidget* parent) override;
-
  private:
   // The name Browse and START open for the source: the file picked with Select.... (or named on
   // the command line) for as long as DeftEdit1 still shows it as it was put there, else
@@ -71,8 +68,8 @@ class TForm1 : public TForm, public TConversionReport {
 
   // The file last picked (or named on the command line) as its name is spelled, and DeftEdit1's
   // text just after it was put there; both empty until then.
-  QString picked_;
-  QString pickedShown_;
+  TString picked_;
+  TString pickedShown_;
 };
 
 extern TForm1* Form1;

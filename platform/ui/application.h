@@ -3,16 +3,15 @@
 // the event loop until the main form has closed.
 #pragma once
 
-#include <QString>
 #include <memory>
 
 #include "platform/ui/form.h"
 
-class QApplication;
+class TNativeApplication;  // the toolkit's application: QApplication, or the Win32 message loop
 
 class TApplication : public TComponent {
  public:
-  // Creates the Qt application; argc and argv must outlive the object.
+  // Creates the toolkit's application; argc and argv must outlive the object.
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
@@ -28,9 +27,14 @@ class TApplication : public TComponent {
   // Shows the main form and handles events until it has closed.
   int Run();
 
+  // The arguments the program was started with, as the system passed them (on Windows the wide
+  // command line): ParamStr(0) is the program, 1 to ParamCount() the arguments.
+  int ParamCount() const;
+  TString ParamStr(int index) const;
+
  private:
   void AddForm(TForm* form);
 
-  std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<TNativeApplication> native_;
   TForm* mainForm_ = nullptr;
 };

@@ -7,14 +7,16 @@ class TButton : public TControl {
  public:
   explicit TButton(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
 
-  const QString& Caption() const { return caption_; }
-  void SetCaption(const QString& value);
+  const TString& Caption() const { return caption_; }
+  void SetCaption(const TString& value);
 
   TNotifyEvent OnClick;
 
  protected:
-  QWidget* CreateNative(QWidget* parent) override;
+  TNativeWidget* CreateNative(TNativeWidget* parent) override;
+  // The system's notification of a press (on Win32; Qt reports it by signal).
+  bool NativeEvent(TNativeEvent* event) override;
 
  private:
-  QString caption_;
+  TString caption_;
 };

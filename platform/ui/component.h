@@ -2,8 +2,6 @@
 // with it, and the stored properties a form description writes and loads.
 #pragma once
 
-#include <QString>
-
 #include <optional>
 #include <span>
 #include <string>
@@ -38,8 +36,8 @@ class TComponent : public TObject {
   explicit TComponent(TComponent* AOwner = nullptr);
   ~TComponent() override;
 
-  const QString& Name() const { return name_; }
-  void SetName(const QString& value) { name_ = value; }
+  const TString& Name() const { return name_; }
+  void SetName(const TString& value) { name_ = value; }
 
   // The properties that differ from their defaults (and those always stored), in declaration
   // order, ancestors' properties first.
@@ -88,5 +86,5 @@ class TComponent : public TObject {
  private:
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> owned_;
-  QString name_;
+  TString name_;
 };

@@ -1,11 +1,9 @@
-// TControl, the base of the UI layer's controls: the native Qt widget behind each control,
-// keyboard steps, focus, tab order and posted messages.
+// TControl, the base of the UI layer's controls: the native widget behind each control, keyboard
+// steps, focus, tab order and posted messages. This header and the control's stored properties,
+// tab order and key-down step (control.cpp) serve every backend; what talks to the toolkit is the
+// backend's TNativeBridge and its definitions of the native members below (qt/control.cpp,
+// win32/control.cpp).
 #pragma once
-
-#include <QClipboard>
-#include <QPointer>
-#include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
@@ -14,9 +12,6 @@
 #include "platform/ui/component.h"
 #include "platform/ui/types.h"
 
-class QEvent;
-class QInputMethodEvent;
-class QKeyEvent;
 class TForm;
 class TNativeBridge;
 
@@ -26,14 +21,14 @@ struct TCreateParams {
   std::uint32_t Style = 0;
 };
 
-// A control is shown by one Qt widget, its native widget, which the control owns. The widget is
-// built lazily: not at construction, but when the control sits on a form whose own widget exists
-// (a form builds its widgets when first shown). Until then the control keeps its property values
-// itself, so a form description can be loaded without building anything.
+// A control is shown by one native widget (a QWidget, or a window of a system class), which the
+// control owns. The widget is built lazily: not at construction, but when the control sits on a form whose own widget
+// exists (a form builds its widgets when first shown). Until then the control keeps its property values itself, so a
+// form description can be loaded without building anything.
 //
-// Every Qt event that reaches the native widget, and every message posted with PostMessage, is
+// Every event that reaches the native widget, and every message posted with PostMessage, is
 // handled inside Dispatch: an exception escaping a handler ends that event and goes to the error
-// handler, never into Qt.
+// handler, never into the toolkit.
 //
 // Keyboard: a key typed into the native widget runs the key-down step (KeyDown, which raises
 // OnKeyDown) with its virtual key code; a code left at 0 keeps the key-down from the native widget.
@@ -67,20 +62,19 @@ class TControl : public TComponent {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool value);
   void SetVisible(bool value);
-  const QString& Hint() const { return hint_; }
-  void SetHint(const QString& value);
+  const TString& Hint() const { return hint_; }
+  void SetHint(const TString& value);
 
   // Position among the form's controls for Tab: 0 is first. Setting it moves the control and
   // shifts the others; a value out of range puts it last. -1 while the control has no parent.
   int TabOrder() const;
   void SetTabOrder(int value);
-  // Whether Tab stops at the control: the tab bit of its widget's focus policy, so that Qt's Tab
-  // walk honours it. A control that Tab passes by still takes the focus when clicked.
+  // Whether Tab stops at the control. A control that Tab passes by still takes the focus when clicked.
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool value);
 
   // The native widget, or nullptr while none has been built.
-  QWidget* Native() const { return native_; }
+  TNativeWidget* Native() const;
   // Replaces the native widget by a new one built from the current properties, keeping the
   // control's state and the focus. Does nothing while no native widget exists.
   void RecreateWnd();
@@ -109,7 +103,7 @@ class TControl : public TComponent {
   virtual void CreateParams(TCreateParams& params) { (void)params; }
   // Builds the native widget as a child of parent (nullptr for a top-level window) and gives it
   // the subclass's own state. The base then applies geometry, Enabled, Visible and Hint.
-  virtual QWidget* CreateNative(QWidget* parent) = 0;
+  virtual TNativeWidget* CreateNative(TNativeWidget* parent) = 0;
   // Copies state that lives in the native widget into the control before the widget goes away.
   virtual void SaveNativeState() {}
   // Builds this control's native widget; a form also builds its controls'.
@@ -123,9 +117,9 @@ class TControl : public TComponent {
   virtual void DoExit();
   // A paste asked for by its keys (Ctrl+V once its character has passed the key-press step,
   // Shift+Insert): true when the control pasted itself, false to let the native widget paste.
-  virtual bool Paste(QClipboard::Mode mode);
+  virtual bool Paste(TPasteSource source);
   // Any other event of the native widget, inside the dispatch point: true consumes it.
-  virtual bool NativeEvent(QEvent* event);
+  virtual bool NativeEvent(TNativeEvent* event);
 
   void WriteProperties(TStoredProperties& out) const override;
   bool ReadProperty(const TStoredProperty& property) override;
@@ -136,32 +130,16 @@ class TControl : public TComponent {
 
   static std::span<const TPropertyEntry<TControl>> PropertyList();
 
-  bool HandleEvent(QEvent* event);
-  bool HandleKeyPress(QKeyEvent* event);
-  bool HandleInputMethod(QInputMethodEvent* event);
-  // The key-press step on the character at `at` of text; a surrogate pair counts as one
-  // character, represented by its first unit. Entered is empty when the step discarded it.
-  struct TPressedCharacter {
-    QString Entered;
-    qsizetype Units;
-    bool Changed;
-  };
-  TPressedCharacter PressCharacter(const QString& text, qsizetype at);
-  void HandleMessage(unsigned msg, std::uintptr_t wParam);
-  // The key-down step with the layer's own handling after it; false when the key was swallowed.
+  // The key-down step with the layer's own handling after it: a Tab (without Ctrl or Alt) that
+  // the step left moves the focus through the form. False when the key was swallowed.
   bool RunKeyDown(TKey& key, TShiftState shift);
-  void EnterCharacters(const QString& text);
-  // Hands a key or input-method event to the native widget itself, past the keyboard steps.
-  void SendToNative(QEvent& event);
+  // Takes the native widget away without destroying it, so none of its events reach the control.
+  void DetachNative();
   // Puts the native widget into the parent's, building it if there is none yet.
   void AttachNative();
-  void DetachNative();
-  // Sets the tab bit of the widget's focus policy from TabStop.
-  void ApplyTabStop();
 
   TForm* parent_ = nullptr;
-  QPointer<QWidget> native_;
-  std::unique_ptr<TNativeBridge> bridge_;
+  std::unique_ptr<TNativeBridge> bridge_;  // the toolkit's side of the control, for its whole life
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;
@@ -170,6 +148,5 @@ class TControl : public TComponent {
   bool visible_ = true;
   const bool tabStopDefault_;
   bool tabStop_;
-  QString hint_;
-  bool passToNative_ = false;
+  TString hint_;
 };

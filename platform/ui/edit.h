@@ -1,5 +1,6 @@
-// TEdit: the text-entry control of the UI layer, a QLineEdit or, with the multi-line style, a
-// QTextEdit, chosen each time the native widget is built from the create-parameters step.
+// TEdit: the text-entry control of the UI layer, single-line or, with the multi-line style,
+// multi-line, chosen each time the native widget is built from the create-parameters step (on Qt
+// a QLineEdit or a QTextEdit, on Win32 the system's EDIT with or without ES_MULTILINE).
 #pragma once
 
 #include <utility>
@@ -34,9 +35,9 @@ class TEdit : public TControl {
  public:
   explicit TEdit(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
 
-  QString Text() const;
+  TString Text() const;
   // Assigning puts the caret behind the new text.
-  void SetText(const QString& value);
+  void SetText(const TString& value);
   // The caret position: the start of the selection, as the number of characters in front of it.
   int SelStart() const;
   void SetCharCase(TEditCharCase value);
@@ -44,11 +45,11 @@ class TEdit : public TControl {
  protected:
   // Single-line, left-aligned text that scrolls sideways.
   void CreateParams(TCreateParams& params) override;
-  QWidget* CreateNative(QWidget* parent) override;
+  TNativeWidget* CreateNative(TNativeWidget* parent) override;
   void SaveNativeState() override;
-  bool Paste(QClipboard::Mode mode) override;
+  bool Paste(TPasteSource source) override;
   // The single-line widget's context menu and middle-button paste.
-  bool NativeEvent(QEvent* event) override;
+  bool NativeEvent(TNativeEvent* event) override;
 
   void WriteProperties(TStoredProperties& out) const override;
   bool ReadProperty(const TStoredProperty& property) override;
@@ -57,14 +58,14 @@ class TEdit : public TControl {
   static std::span<const TPropertyEntry<TEdit>> PropertyList();
   class TCaseValidator;
   class TMultiLineWidget;
-  void PasteText(QString text);
+  void PasteText(TString text);
   // The selection's start and length in the control's text.
   std::pair<int, int> Selection() const;
   void ApplyCaseToMultiLine(int position, int added);
-  QString Cased(const QString& text) const;
+  TString Cased(const TString& text) const;
 
   // Kept here while no native widget exists, and across re-creation.
-  QString text_;
+  TString text_;
   int selStart_ = 0;
   int selLength_ = 0;
   TEditCharCase charCase_ = ecNormal;

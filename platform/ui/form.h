@@ -2,22 +2,21 @@
 // active, so that OnEnter and OnExit follow moves inside the window and ignore its own activation.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/ui/control.h"
-
-class QCloseEvent;
 
 // What happens to a form once its OnClose handler has run.
 enum TCloseAction : std::uint8_t { caNone, caHide };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
-// A form's native widget is a top-level QWidget; its controls sit at their Left/Top with
-// their Width/Height. Nothing is built until Show. The tab order is kept here, so that it holds
-// before the widgets exist and when they are built again; Qt's focus chain is set from it, and
-// Tab is Qt's own walk along that chain. The active control is the one that last got the focus
-// inside this window: it changes only when another control of this window takes the focus, and
-// then the old one's leaving step runs before the new one's entering step.
+// A form's native widget is a top-level window; its controls sit at their Left/Top with their
+// Width/Height. Nothing is built until Show. The tab order is kept here, so that it holds before
+// the widgets exist and when they are built again; Tab walks it (on Qt, as Qt's own focus chain,
+// set from it; on Win32, by the form's own dialog-style navigation). The active control is the one that last got the
+// focus inside this window: it changes only when another control of this window takes the focus, and then the old one's
+// leaving step runs before the new one's entering step.
 //
 // Closing (by the window's close button) runs OnClose with the action caHide; the form then stays
 // (caNone) or is hidden (caHide). Controls the form owns are destroyed with it; others are only
@@ -27,7 +26,10 @@ class TForm : public TControl {
   explicit TForm(TComponent* AOwner = nullptr);
   ~TForm() override;
 
-  void SetCaption(const QString& value);
+  void SetCaption(const TString& value);
+  // The font the form's controls take unless they have their own, and the form's background.
+  void SetFont(const TFont& value);
+  void SetColor(TColor value);
 
   // Builds the native widgets if need be, shows and activates the window, and puts the focus
   // in the active control, or else in the first control in tab order.
@@ -43,11 +45,12 @@ class TForm : public TControl {
   TCloseEvent OnClose;
 
  protected:
-  QWidget* CreateNative(QWidget* parent) override;
+  TNativeWidget* CreateNative(TNativeWidget* parent) override;
   void CreateHandle() override;
 
  private:
   friend class TControl;
+  friend class TNativeBridge;
   class TWindow;
 
   // Moves the focus from the window's focused control to the next (or previous) tab stop.
@@ -58,10 +61,13 @@ class TForm : public TControl {
   void UpdateNativeTabOrder();
   // A control of this form got the focus.
   void ControlFocused(TControl* control);
-  void Closing(QCloseEvent* event);
+  // The window's close button was pressed: runs OnClose; true when the window is to go.
+  bool CloseQuery();
 
   std::vector<TControl*> controls_;  // in tab order
-  QString caption_;
+  TString caption_;
+  std::optional<TFont> font_;
+  TColor color_ = clDefault;
   TControl* active_ = nullptr;   // the control that has, or will get, the window's focus
   TControl* entered_ = nullptr;  // the control whose entering step ran and whose leaving step has not
   bool settling_ = false;        // ControlFocused is running leaving and entering steps

@@ -11,18 +11,18 @@ class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* AOwner = nullptr) : TControl(AOwner) {}
 
-  const QString& Caption() const { return caption_; }
-  void SetCaption(const QString& value);
+  const TString& Caption() const { return caption_; }
+  void SetCaption(const TString& value);
   void SetBounds(int left, int top, int width, int height) override;
 
  protected:
-  QWidget* CreateNative(QWidget* parent) override;
+  TNativeWidget* CreateNative(TNativeWidget* parent) override;
   void CreateHandle() override;
 
  private:
   void AdjustSize();
   void ShowCaption();
 
-  QString caption_;
+  TString caption_;
   bool updateQueued_ = false;
 };

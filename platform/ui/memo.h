@@ -1,13 +1,9 @@
 // TMemo: a multi-line text area that the program appends lines to.
 #pragma once
 
-#include <QFont>
-#include <QStringList>
 #include <optional>
 
 #include "platform/ui/control.h"
-
-class QPlainTextEdit;
 
 // The text lives in the native widget once it exists. Appending keeps the caret behind the new
 // last line, which scrolls it into view even without scroll bars; the widget shows the lines one
@@ -17,29 +13,28 @@ class TMemo : public TControl {
  public:
   explicit TMemo(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
 
-  QString Text() const;
-  void SetText(const QString& value);
+  TString Text() const;
+  void SetText(const TString& value);
   // The lines of the text; a final line break ends the last line rather than starting another.
-  QStringList Lines() const;
+  TStringList Lines() const;
   // Appends a line as the new last line, ended by a line break, and moves the caret behind it.
-  void AppendLine(const QString& line);
+  void AppendLine(const TString& line);
 
   void SetWordWrap(bool value);
-  void SetFont(const QFont& font);
+  void SetFont(const TFont& font);
 
  protected:
-  QWidget* CreateNative(QWidget* parent) override;
+  TNativeWidget* CreateNative(TNativeWidget* parent) override;
   void SaveNativeState() override;
 
  private:
-  QPlainTextEdit* Edit() const;
   // Puts the lines appended since the last time into the widget, moves the caret behind them
   // and brings it into view. Const because the text as seen from outside does not change.
   void FlushAppended() const;
 
-  QString text_;  // while no native widget exists
+  TString text_;  // while no native widget exists
   bool wordWrap_ = true;
-  std::optional<QFont> font_;
-  mutable QStringList appended_;  // lines appended and not yet in the widget
+  std::optional<TFont> font_;
+  mutable TStringList appended_;  // lines appended and not yet in the widget
   mutable bool flushQueued_ = false;
 };

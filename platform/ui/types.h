@@ -2,8 +2,14 @@
 // text alignment, the event signatures, and the window-message numbers the layer understands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+
+// The toolkit's own types that the shared headers name (the text type, the native widget, the
+// native event), from the backend CMake chose: platform/ui/qt/native_types.h or
+// platform/ui/win32/native_types.h.
+#include TROVIK_UI_NATIVE_TYPES
 
 // Root of the class tree, so that every event can name its sender with one type.
 class TObject {
@@ -23,6 +29,21 @@ using TShiftState = unsigned;
 enum TShiftFlag : unsigned { ssShift = 1u << 0, ssAlt = 1u << 1, ssCtrl = 1u << 2 };
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+
+// Where a paste takes its text from: the clipboard, or (on X11) the primary selection.
+enum class TPasteSource : std::uint8_t { Clipboard, Selection };
+
+// A font as the program asks for it: a family by name, a character height in pixels, and whether
+// it must be fixed-pitch. Each backend finds the nearest face the machine has.
+enum class TFontPitch : std::uint8_t { Default, Fixed };
+struct TFont {
+  TString Name;
+  int Height = 0;
+  TFontPitch Pitch = TFontPitch::Default;
+};
+
+// The window's background: the system's face colour of buttons and dialogs.
+enum TColor : std::uint8_t { clDefault, clBtnFace };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)>;

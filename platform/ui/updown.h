@@ -29,12 +29,14 @@ class TUpDown : public TControl {
   void SetOrientation(TUDOrientation value);
 
   // The arrow's native button, for tests and for clicking: btNext is the right (or upper) arrow.
-  QWidget* ArrowButton(TUDBtnType button) const;
+  TNativeWidget* ArrowButton(TUDBtnType button) const;
 
   TUDClickEvent OnClick;
 
  protected:
-  QWidget* CreateNative(QWidget* parent) override;
+  TNativeWidget* CreateNative(TNativeWidget* parent) override;
+  // The system's notification of an arrow's press (on Win32; Qt reports it by signal).
+  bool NativeEvent(TNativeEvent* event) override;
 
  private:
   void Step(TUDBtnType button);

@@ -94,7 +94,7 @@ TEST(KeyPressRules, CapitalisesTheFirstLetterOfEachWord) {
   struct Case {
     const char* name;
     char16_t typed;
-    QString text;
+    TString text;
     int caret;
     char16_t expected;
   };
@@ -133,7 +133,7 @@ TEST(KeyPressRules, CapitalsComeBeforeTheModeFilter) {
 }
 
 TEST(CurrencyFormat, FormatsAnAmountOnlyInCurrencyMode) {
-  const std::pair<QString, QString> cases[] = {
+  const std::pair<TString, TString> cases[] = {
       {"", ""},
       {"1", ",1"},
       {"12", ",12"},
@@ -157,7 +157,7 @@ TEST(CurrencyFormat, FormatsAnAmountOnlyInCurrencyMode) {
 }
 
 TEST(LineBreakRemoval, JoinsTheLinesWithNothingBetween) {
-  const std::pair<QString, QString> cases[] = {
+  const std::pair<TString, TString> cases[] = {
       {"ab\r\ncd", "abcd"},       {"ab\r", "ab"}, {"a\r\n\r\nb\r\n", "ab"}, {"\r\n", ""}, {"ab\rcd", "abcd"},
       {"no breaks", "no breaks"}, {"", ""},
   };

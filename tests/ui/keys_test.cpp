@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QKeyEvent>
 
-#include "platform/ui/keys.h"
+#include "platform/ui/qt/keys.h"
 #include "tests/support/qt_print.h"
 
 namespace {

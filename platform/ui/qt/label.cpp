@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "platform/ui/font.h"
+#include "platform/ui/qt/font.h"
 
 void TLabel::SetCaption(const QString& value) {
   caption_ = value;

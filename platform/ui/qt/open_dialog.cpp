@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+TString ExpandFileName(const TString& name) { return QFileInfo(name).absoluteFilePath(); }
+
 bool TOpenDialog::Execute() {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setObjectName(QStringLiteral("OpenDialog"));

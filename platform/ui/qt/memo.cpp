@@ -10,7 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "platform/ui/font.h"
+#include "platform/ui/qt/font.h"
 
 namespace {
 
@@ -19,18 +19,22 @@ constexpr qsizetype kLinesPerParagraph = 32;
 
 }  // namespace
 
-QPlainTextEdit* TMemo::Edit() const { return qobject_cast<QPlainTextEdit*>(Native()); }
+namespace {
+
+QPlainTextEdit* EditOf(const TMemo& memo) { return qobject_cast<QPlainTextEdit*>(memo.Native()); }
+
+}  // namespace
 
 QString TMemo::Text() const {
-  if (!Edit()) return text_;
+  if (!EditOf(*this)) return text_;
   FlushAppended();
-  return Edit()->toPlainText();
+  return EditOf(*this)->toPlainText();
 }
 
 void TMemo::SetText(const QString& value) {
   text_ = value;
   appended_.clear();
-  if (Edit()) Edit()->setPlainText(value);
+  if (EditOf(*this)) EditOf(*this)->setPlainText(value);
 }
 
 QStringList TMemo::Lines() const {
@@ -40,7 +44,7 @@ QStringList TMemo::Lines() const {
 }
 
 void TMemo::AppendLine(const QString& line) {
-  QPlainTextEdit* edit = Edit();
+  QPlainTextEdit* edit = EditOf(*this);
   if (!edit) {
     if (!text_.isEmpty() && !text_.endsWith(u'\n')) text_ += u'\n';
     text_ += line + u'\n';
@@ -60,7 +64,7 @@ void TMemo::AppendLine(const QString& line) {
 
 void TMemo::FlushAppended() const {
   flushQueued_ = false;
-  QPlainTextEdit* edit = Edit();
+  QPlainTextEdit* edit = EditOf(*this);
   if (!edit || appended_.isEmpty()) return;
   QTextDocument* document = edit->document();
   QTextCursor end(document);
@@ -103,12 +107,12 @@ void TMemo::FlushAppended() const {
 
 void TMemo::SetWordWrap(bool value) {
   wordWrap_ = value;
-  if (Edit()) Edit()->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  if (EditOf(*this)) EditOf(*this)->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void TMemo::SetFont(const QFont& font) {
+void TMemo::SetFont(const TFont& font) {
   font_ = font;
-  if (Native()) Native()->setFont(Unshaped(font));
+  if (Native()) Native()->setFont(Unshaped(MakeFont(font)));
 }
 
 void TMemo::SaveNativeState() { text_ = Text(); }
@@ -117,7 +121,7 @@ QWidget* TMemo::CreateNative(QWidget* parent) {
   flushQueued_ = false;  // a flush still queued went with the old widget
   auto* edit = new QPlainTextEdit(parent);
   // Without a font of its own the memo still follows its parent's: only the strategy is set.
-  edit->setFont(Unshaped(font_.value_or(QFont())));
+  edit->setFont(Unshaped(font_ ? MakeFont(*font_) : QFont()));
   edit->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   // No scroll bars; the view still follows the caret in both directions.
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

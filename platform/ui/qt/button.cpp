@@ -10,6 +10,8 @@ void TButton::SetCaption(const QString& value) {
   if (auto* button = qobject_cast<QPushButton*>(Native())) button->setText(caption_);
 }
 
+bool TButton::NativeEvent(QEvent*) { return false; }
+
 QWidget* TButton::CreateNative(QWidget* parent) {
   auto* button = new QPushButton(caption_, parent);
   // Enter on a focused button presses it, as Space does.

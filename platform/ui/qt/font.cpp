@@ -1,5 +1,5 @@
 // Font lookup with fallbacks.
-#include "platform/ui/font.h"
+#include "platform/ui/qt/font.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Keys and characters: the key tables (only the keys the program's handlers and the layer's own
 // steps look at), and the keyboard steps a control runs on each keystroke, input-method commit
 // and posted key.
-#include "platform/ui/keys.h"
+#include "platform/ui/qt/keys.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -9,6 +9,7 @@
 
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
+#include "platform/ui/qt/native_bridge.h"
 
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
   TShiftState shift = 0;
@@ -59,29 +60,19 @@ QString CharactersOf(const QKeyEvent& event) {
 
 // ---- The keyboard steps of a control ---------------------------------------------------------
 
-bool TControl::RunKeyDown(TKey& key, TShiftState shift) {
-  KeyDown(key, shift);
-  if (key == 0) return false;
-  if (key != VK_TAB || (shift & (ssCtrl | ssAlt))) return true;
-  // Tab moves on from the control that has the window's focus, which need not be this one when
-  // the key was posted and something queued before it moved the focus.
-  if (parent_) parent_->SelectNext(!(shift & ssShift));
-  return false;
-}
-
-bool TControl::HandleKeyPress(QKeyEvent* event) {
+bool TNativeBridge::HandleKeyPress(QKeyEvent* event) {
   const TShiftState shift = ShiftOf(event->modifiers());
   bool keyDownToNative = true;
   TKey key = VirtualKeyOf(event->key());
   if (key != 0) {
-    keyDownToNative = RunKeyDown(key, shift);
+    keyDownToNative = control_->RunKeyDown(key, shift);
     if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) return true;
-    if (!native_) return true;  // a handler took the widget away
+    if (!native) return true;  // a handler took the widget away
   }
 
   const QString typed = CharactersOf(*event);
   const bool paste = event->matches(QKeySequence::Paste);
-  if (typed.isEmpty()) return !keyDownToNative || (paste && Paste(QClipboard::Clipboard));
+  if (typed.isEmpty()) return !keyDownToNative || (paste && control_->Paste(TPasteSource::Clipboard));
 
   // Each character passes the key-press step on its own. When all come through unchanged, the
   // native widget gets the original event, so Ctrl+V still pastes and Enter still acts as Enter.
@@ -89,28 +80,28 @@ bool TControl::HandleKeyPress(QKeyEvent* event) {
   bool unchanged = true;
   for (qsizetype i = 0; i < typed.size();) {
     const TPressedCharacter pressed = PressCharacter(typed, i);
-    if (!native_) return true;
+    if (!native) return true;
     entered += pressed.Entered;
     unchanged = unchanged && !pressed.Changed;
     i += pressed.Units;
   }
   // Ctrl+V's character came through: the control may paste itself.
-  if (unchanged) return paste && Paste(QClipboard::Clipboard);
+  if (unchanged) return paste && control_->Paste(TPasteSource::Clipboard);
   EnterCharacters(entered);
   return true;
 }
 
-TControl::TPressedCharacter TControl::PressCharacter(const QString& text, qsizetype at) {
+TNativeBridge::TPressedCharacter TNativeBridge::PressCharacter(const QString& text, qsizetype at) {
   const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
   const char16_t original = text.at(at).unicode();
   char16_t c = original;
-  KeyPress(c);
+  control_->KeyPress(c);
   const qsizetype units = pair ? 2 : 1;
   if (c == original) return {text.mid(at, units), units, false};
   return {c != 0 ? QString(QChar(c)) : QString(), units, true};
 }
 
-bool TControl::HandleInputMethod(QInputMethodEvent* event) {
+bool TNativeBridge::HandleInputMethod(QInputMethodEvent* event) {
   const QString committed = event->commitString();
   if (committed.isEmpty()) return false;
   // Windows hands committed text over as typed characters, one at a time, each seeing the text
@@ -121,7 +112,7 @@ bool TControl::HandleInputMethod(QInputMethodEvent* event) {
   SendToNative(ended);
   for (qsizetype i = 0; i < committed.size();) {
     const TPressedCharacter pressed = PressCharacter(committed, i);
-    if (!native_) return true;
+    if (!native) return true;
     EnterCharacters(pressed.Entered);
     i += pressed.Units;
   }
@@ -133,7 +124,7 @@ bool TControl::HandleInputMethod(QInputMethodEvent* event) {
   return true;
 }
 
-void TControl::EnterCharacters(const QString& text) {
+void TNativeBridge::EnterCharacters(const QString& text) {
   // Printable runs go in as typed text; a control character goes in as the key that makes it.
   QString run;
   auto flush = [&] {
@@ -156,8 +147,8 @@ void TControl::EnterCharacters(const QString& text) {
   flush();
 }
 
-void TControl::HandleMessage(unsigned msg, std::uintptr_t wParam) {
+void TNativeBridge::HandleMessage(unsigned msg, std::uintptr_t wParam) {
   if (msg != WM_KEYDOWN) return;
   TKey key = static_cast<TKey>(wParam);
-  RunKeyDown(key, ShiftOf(QGuiApplication::queryKeyboardModifiers()));
+  control_->RunKeyDown(key, ShiftOf(QGuiApplication::queryKeyboardModifiers()));
 }

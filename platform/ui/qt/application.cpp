@@ -2,6 +2,7 @@
 #include "platform/ui/application.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include "platform/ui/dispatch.h"
 #include "platform/ui/message_box.h"
@@ -21,7 +22,12 @@ void ShowEscapedError(std::exception_ptr error) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+class TNativeApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+};
+
+TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<TNativeApplication>(argc, argv)) {
   // The title comes from the executable's name; Qt's display name stays unset, since Qt would
   // append it to every window caption.
   SetApplicationTitle(TitleFromExecutableName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
@@ -38,6 +44,10 @@ void TApplication::AddForm(TForm* form) {
   if (!mainForm_) mainForm_ = form;
   form->DoCreate();
 }
+
+int TApplication::ParamCount() const { return static_cast<int>(QCoreApplication::arguments().size()) - 1; }
+
+TString TApplication::ParamStr(int index) const { return QCoreApplication::arguments().value(index); }
 
 int TApplication::Run() {
   if (!mainForm_) return 0;

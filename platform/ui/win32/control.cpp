@@ -1,0 +1,292 @@
+// Controls over windows of the system's classes: window life, focus, posted messages, and the
+// subclassed window procedure through which a window's keys, characters and focus reach the
+// control. The stored properties and tab order are shared (../control.cpp).
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+#include "platform/ui/dispatch.h"
+#include "platform/ui/form.h"
+#include "platform/ui/win32/native.h"
+
+// After the layer's headers, whose message, key and style numbers it defines again as macros.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#undef PostMessage  // the layer's TControl::PostMessage, not the macro for PostMessageW
+
+namespace {
+
+constexpr wchar_t kBridgeProperty[] = L"Trovik.Control";
+
+// The tooltip window of a top-level window, made on first use.
+HWND TooltipOf(HWND topLevel) {
+  if (HWND tip = static_cast<HWND>(GetPropW(topLevel, L"Trovik.Tooltip"))) return tip;
+  HWND tip =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, topLevel, nullptr, Instance(), nullptr);
+  // The system's own timing: shown after half a second, hidden after two and a half more.
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 500);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 2500);
+  SetPropW(topLevel, L"Trovik.Tooltip", tip);
+  return tip;
+}
+
+void ApplyHint(HWND window, const TString& hint) {
+  HWND topLevel = GetAncestor(window, GA_ROOT);
+  if (!topLevel || topLevel == window) return;
+  HWND tip = TooltipOf(topLevel);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = topLevel;
+  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (hint.isEmpty()) return;
+  tool.lpszText = const_cast<wchar_t*>(hint.c_str());
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+}  // namespace
+
+// ---- Helpers of the backend ------------------------------------------------------------------
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+TShiftState CurrentShift() {
+  TShiftState shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+  return shift;
+}
+
+UINT DpiOf(HWND window) {
+  // Per-monitor aware: the window's own monitor's pixels per inch.
+  const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
+  return dpi ? dpi : 96;
+}
+
+HFONT FontFor(const TFont& font, UINT dpi) {
+  static std::map<std::tuple<std::wstring, int, bool, UINT>, HFONT> made;
+  const bool fixed = font.Pitch == TFontPitch::Fixed;
+  HFONT& handle = made[{font.Name.Wide(), font.Height, fixed, dpi}];
+  if (!handle) {
+    // A negative height asks for the character height, as the font was specified.
+    handle = CreateFontW(-MulDiv(font.Height, static_cast<int>(dpi), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         (fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS), font.Name.c_str());
+  }
+  return handle;
+}
+
+HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text) {
+  return CreateWindowExW(0, className, text, WS_CHILD | style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
+}
+
+// ---- The bridge: a control's window and its procedure ------------------------------------------
+
+void TNativeBridge::Attach(HWND handle) {
+  window = handle;
+  SetPropW(window, kBridgeProperty, this);
+  original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TNativeBridge::Procedure)));
+}
+
+void TNativeBridge::Detach() {
+  if (!window) return;
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  RemovePropW(window, kBridgeProperty);
+  window = nullptr;
+}
+
+LRESULT TNativeBridge::CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(original_, window, msg, wParam, lParam);
+}
+
+TControl* TNativeBridge::ControlOf(HWND handle) {
+  auto* bridge = static_cast<TNativeBridge*>(GetPropW(handle, kBridgeProperty));
+  return bridge ? bridge->control_ : nullptr;
+}
+
+bool TNativeBridge::Reflect(HWND child, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  TControl* control = child ? ControlOf(child) : nullptr;
+  if (!control) return false;
+  TWindowMessage message{child, msg, wParam, lParam};
+  bool consumed = false;
+  Dispatch([&] { consumed = control->NativeEvent(&message); });
+  result = message.Result;
+  return consumed;
+}
+
+LRESULT CALLBACK TNativeBridge::Procedure(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* bridge = static_cast<TNativeBridge*>(GetPropW(handle, kBridgeProperty));
+  if (!bridge) return DefWindowProcW(handle, msg, wParam, lParam);
+  return bridge->HandleMessage(msg, wParam, lParam);
+}
+
+LRESULT TNativeBridge::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND self = window;
+  switch (msg) {
+    case WM_SETFOCUS:
+      if (control_->parent_) Dispatch([&] { control_->parent_->ControlFocused(control_); });
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      TKey key = static_cast<TKey>(wParam);
+      bool toNative = true;
+      // A handler that fails ends the keystroke there.
+      if (!Dispatch([&] { toNative = control_->RunKeyDown(key, CurrentShift()); }) || !toNative) return 0;
+      if (window != self) return 0;  // a handler took the window away
+      wParam = key;
+      break;
+    }
+    case WM_CHAR: {
+      // A Tab moves the focus on its key-down; its character goes nowhere.
+      if (wParam == VK_TAB) return 0;
+      char16_t c = static_cast<char16_t>(wParam);
+      if (!Dispatch([&] { control_->KeyPress(c); }) || c == 0) return 0;
+      if (window != self) return 0;
+      wParam = c;
+      break;
+    }
+    case WM_DESTROY: {
+      // The window goes with its class's procedure put back.
+      WNDPROC original = original_;
+      Detach();
+      return CallWindowProcW(original, self, msg, wParam, lParam);
+    }
+    default: break;
+  }
+  TWindowMessage message{self, msg, wParam, lParam};
+  bool consumed = false;
+  Dispatch([&] { consumed = control_->NativeEvent(&message); });
+  if (consumed) return message.Result;
+  // NativeEvent may have rewritten the message (a character made upper case, say).
+  if (window != self) return DefWindowProcW(self, msg, message.WParam, message.LParam);
+  return CallOriginal(msg, message.WParam, message.LParam);
+}
+
+// ---- TControl over its window ------------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner, bool tabStop)
+    : TComponent(AOwner), bridge_(std::make_unique<TNativeBridge>(this)), tabStopDefault_(tabStop), tabStop_(tabStop) {}
+
+TControl::~TControl() {
+  if (parent_) parent_->RemoveControl(this);
+  if (HWND window = bridge_->window) {
+    DetachNative();
+    DestroyWindow(window);
+  }
+}
+
+void TControl::DetachNative() { bridge_->Detach(); }
+
+TNativeWidget* TControl::Native() const { return bridge_->window; }
+
+void TControl::SetParent(TForm* parent) {
+  if (parent == parent_) return;
+  if (parent_) {
+    parent_->RemoveControl(this);
+    parent_ = nullptr;
+    // A child window cannot live without its parent window: it goes, and is built again on the
+    // next form.
+    if (HWND window = bridge_->window) {
+      DetachNative();
+      DestroyWindow(window);
+    }
+  }
+  if (!parent) return;
+  parent_ = parent;
+  parent->controls_.push_back(this);
+  if (parent->Native()) AttachNative();
+}
+
+void TControl::AttachNative() {
+  if (!bridge_->window) CreateHandle();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  HWND window = bridge_->window;
+  if (!window || !parent_) return;
+  const UINT dpi = DpiOf(window);
+  MoveWindow(window, Scaled(left_, dpi), Scaled(top_, dpi), Scaled(width_, dpi), Scaled(height_, dpi), TRUE);
+}
+
+void TControl::SetEnabled(bool value) {
+  enabled_ = value;
+  if (bridge_->window) EnableWindow(bridge_->window, value);
+}
+
+void TControl::SetVisible(bool value) {
+  visible_ = value;
+  if (bridge_->window) ShowWindow(bridge_->window, value ? SW_SHOWNA : SW_HIDE);
+}
+
+void TControl::SetHint(const TString& value) {
+  hint_ = value;
+  if (bridge_->window) ApplyHint(bridge_->window, hint_);
+}
+
+void TControl::SetTabStop(bool value) { tabStop_ = value; }
+
+void TControl::CreateHandle() {
+  HWND parentWindow = parent_ ? parent_->bridge_->window : nullptr;
+  HWND window = CreateNative(parentWindow);
+  bridge_->Attach(window);
+  if (parentWindow) {
+    const UINT dpi = DpiOf(parentWindow);
+    MoveWindow(window, Scaled(left_, dpi), Scaled(top_, dpi), Scaled(width_, dpi), Scaled(height_, dpi), FALSE);
+    // A control without a font of its own takes its form's.
+    if (!SendMessageW(window, WM_GETFONT, 0, 0))
+      SendMessageW(window, WM_SETFONT, SendMessageW(parentWindow, WM_GETFONT, 0, 0), FALSE);
+    ApplyHint(window, hint_);
+    if (visible_) ShowWindow(window, SW_SHOWNA);
+  }
+  EnableWindow(window, enabled_);
+}
+
+void TControl::RecreateWnd() {
+  HWND old = bridge_->window;
+  if (!old) return;
+  const bool hadFocus = GetFocus() == old;
+  SaveNativeState();
+  DetachNative();
+  CreateHandle();
+  // The new window takes the focus before the old one goes, so focus never passes through
+  // another control and the form sees no move.
+  if (hadFocus) ::SetFocus(bridge_->window);
+  DestroyWindow(old);
+}
+
+bool TControl::Focused() const {
+  HWND window = bridge_->window;
+  if (!window) return false;
+  if (GetFocus() == window) return true;
+  // While a box or dialog is in front, the control that will get the focus back still has it.
+  return parent_ && parent_->active_ == this && GetActiveWindow() != parent_->Native();
+}
+
+bool TControl::CanFocus() const {
+  HWND window = bridge_->window;
+  return window && IsWindowEnabled(window) && IsWindowVisible(window);
+}
+
+void TControl::SetFocus() {
+  if (parent_ && (!parent_->Native() || !IsWindowVisible(parent_->Native()))) {
+    parent_->SetActiveControl(this);
+    return;
+  }
+  if (!CanFocus()) throw std::runtime_error("Cannot focus a disabled or invisible window");
+  ::SetFocus(bridge_->window);
+}
+
+void TControl::PostMessage(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam) {
+  if (bridge_->window) PostMessageW(bridge_->window, Msg, WParam, LParam);
+}

@@ -1,0 +1,159 @@
+// TForm over a top-level window of the program's own class: Tab walks the form's tab order, the
+// focus returns to the active control when the window is activated again, closing asks the form,
+// and the children's notifications go to the children. The bookkeeping of tab order and active
+// control is shared (../form.cpp).
+#include "platform/ui/form.h"
+#include "platform/ui/dispatch.h"
+#include "platform/ui/win32/native.h"
+
+// After the layer's headers, whose message, key and style numbers it defines again as macros.
+#include <windows.h>
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TrovikForm";
+
+// Whether a window of the form class is still shown in this thread.
+bool AnyFormShown() {
+  bool shown = false;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (lstrcmpW(name, kFormClass) == 0 && IsWindowVisible(window)) *reinterpret_cast<bool*>(found) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+}  // namespace
+
+// The form window's procedure; the form is found through the window's user data.
+class TForm::TWindow {
+ public:
+  static LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+      auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcW(window, msg, wParam, lParam);
+    LRESULT result = 0;
+    switch (msg) {
+      case WM_ACTIVATE:
+        // Coming back (from a box, a dialog, another program): the focus goes to the control that
+        // had it, not to the window itself.
+        if (LOWORD(wParam) != WA_INACTIVE && form->active_ && form->active_->CanFocus()) {
+          ::SetFocus(form->active_->Native());
+          return 0;
+        }
+        break;
+      case WM_COMMAND:
+        if (lParam && TNativeBridge::Reflect(reinterpret_cast<HWND>(lParam), msg, wParam, lParam, result))
+          return result;
+        break;
+      case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (TNativeBridge::Reflect(header->hwndFrom, msg, wParam, lParam, result)) return result;
+        break;
+      }
+      case WM_CTLCOLORSTATIC:
+        // Labels on the window's face colour.
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      case WM_GETFONT: return reinterpret_cast<LRESULT>(form->font_ ? FontFor(*form->font_, DpiOf(window)) : nullptr);
+      case WM_CLOSE:
+        if (form->CloseQuery()) {
+          ShowWindow(window, SW_HIDE);
+          // The program ends with the window it was run for.
+          if (!AnyFormShown()) PostQuitMessage(0);
+        }
+        return 0;
+      default: break;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+  }
+};
+
+void TForm::SetCaption(const TString& value) {
+  caption_ = value;
+  if (Native()) SetWindowTextW(Native(), value.c_str());
+}
+
+void TForm::SetFont(const TFont& value) { font_ = value; }
+
+void TForm::SetColor(TColor value) { color_ = value; }
+
+HWND TForm::CreateNative(HWND parent) {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &TWindow::Procedure;
+    windowClass.hInstance = Instance();
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = kFormClass;
+    windowClass.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(
+        Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  (void)registered;
+  // Left, Top, Width and Height are the client area's, at the screen's pixels per inch; the frame
+  // goes around it.
+  const UINT dpi = DpiOf(parent);
+  RECT frame{0, 0, Scaled(Width(), dpi), Scaled(Height(), dpi)};
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  AdjustWindowRectExForDpi(&frame, style, FALSE, 0, dpi);
+  return CreateWindowExW(0, kFormClass, caption_.c_str(), style, Scaled(Left(), dpi) + frame.left,
+                         Scaled(Top(), dpi) + frame.top, frame.right - frame.left, frame.bottom - frame.top, parent,
+                         nullptr, Instance(), this);
+}
+
+void TForm::CreateHandle() {
+  TControl::CreateHandle();
+  for (TControl* control : controls_) control->AttachNative();
+}
+
+void TForm::UpdateNativeTabOrder() {}
+
+void TForm::Show() {
+  if (!Native()) CreateHandle();
+  SetVisible(true);
+  ShowWindow(Native(), SW_SHOW);
+  SetForegroundWindow(Native());
+  TControl* target = active_ && active_->CanFocus() ? active_ : nullptr;
+  for (auto control = controls_.begin(); !target && control != controls_.end(); ++control)
+    if ((*control)->TabStop() && (*control)->CanFocus()) target = *control;
+  if (target) ::SetFocus(target->Native());
+  UpdateWindow(Native());
+}
+
+void TForm::SelectNext(bool forward) {
+  // From the control that has the focus to the next (previous) one that Tab stops at, round the
+  // end of the order.
+  const HWND focused = GetFocus();
+  const int count = static_cast<int>(controls_.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (controls_[i]->Native() == focused) at = i;
+  const int start = at >= 0 ? at : (forward ? -1 : count);
+  for (int step = 1; step <= count; ++step) {
+    const int index = (((start + (forward ? step : -step)) % count) + count) % count;
+    TControl* candidate = controls_[index];
+    if (candidate->TabStop() && candidate->CanFocus()) {
+      ::SetFocus(candidate->Native());
+      return;
+    }
+  }
+}
+
+void TForm::SetActiveControl(TControl* control) {
+  if (Native() && IsWindowVisible(Native()) && control) {
+    control->SetFocus();
+    return;
+  }
+  active_ = control;
+}

@@ -1,0 +1,61 @@
+// The Win32 side of a control: its window, the subclassed window procedure that hands the window's
+// messages to the control inside the dispatch point, and the helpers the backend's files share.
+// Private to the Win32 backend.
+#pragma once
+
+#include "platform/ui/control.h"
+
+// After the layer's headers, whose message, key and style numbers it defines again as macros.
+#include <windows.h>
+
+// A message as a control's NativeEvent sees it; Result is what the window procedure returns when
+// the control consumes the message.
+struct TWindowMessage {
+  HWND Window;
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+  LRESULT Result = 0;
+};
+
+class TNativeBridge {
+ public:
+  explicit TNativeBridge(TControl* control) : control_(control) {}
+
+  // Makes window this control's native window and routes its messages through the control.
+  void Attach(HWND window);
+  // Hands the window back to its class's own procedure; the window stays.
+  void Detach();
+  // The class's own procedure, past the layer's steps.
+  LRESULT CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // The control a window of this backend belongs to, or nullptr.
+  static TControl* ControlOf(HWND window);
+  // The layer's messages of a control's window, then the window's own procedure.
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The form's handler of a child's notification (WM_COMMAND, WM_NOTIFY): to the child's NativeEvent.
+  static bool Reflect(HWND child, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  HWND window = nullptr;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  TControl* control_;
+  WNDPROC original_ = nullptr;
+};
+
+// The modifier keys held now, as the message queue saw them.
+TShiftState CurrentShift();
+// A font made for the request, at the window's pixels per inch; the backend keeps every font it
+// made until the program ends.
+HFONT FontFor(const TFont& font, UINT dpi);
+// The pixels per inch of the monitor a window is on (the system's before it has one).
+UINT DpiOf(HWND window);
+// Layout pixels (at 96 per inch, as the layout gives them) as the screen's pixels at dpi, and back
+// (rounded up, so that a measured text keeps its room).
+inline int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
+inline int Unscaled(int value, UINT dpi) { return (value * 96 + static_cast<int>(dpi) - 1) / static_cast<int>(dpi); }
+// Makes a window of a system class as a child of parent, at the control's place.
+HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"");
+// The program's instance.
+HINSTANCE Instance();
