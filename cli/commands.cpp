@@ -36,7 +36,7 @@ const char* const ProgramHelp =
     "  cat     IMAGE FILE          a TEXT file decoded to standard output; other kinds raw\n"
     "  get     IMAGE [NAME|GLOB...] [-d DIR] [--raw] [--force]\n"
     "  block   IMAGE N[-M] [--hex] the browser's text rows of blocks N..M, or a hex dump\n"
-    "  new     IMAGE --name VOL [--blocks 280|1600] [--order block|dos]\n"
+    "  new     IMAGE --name VOL [--blocks N] [--order block|dos]\n"
     "  put     IMAGE FILE... [--as text|code|data|untyped] [--name NAME] [--date YYYY-MM-DD] [--force]\n"
     "  rm      IMAGE NAME|GLOB...\n"
     "  rename  IMAGE OLD NEW\n"
@@ -79,21 +79,26 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     const std::string order = volume::FindingWord(image.verdict.finding);
     const volume::Directory* directory = image.directory ? &*image.directory : nullptr;
+    std::string evidence = image.verdict.evidence;
+    if (directory != nullptr && directory->blocks < image.blocks) {
+      evidence += "; the image's blocks " + std::to_string(directory->blocks) + "-" + std::to_string(image.blocks - 1) +
+                  " lie past the volume, unused";
+    }
     if (json) {
       out << "{\"image\":" << JsonString(path) << ",\"format\":\"" << FormatName(image.layout.format)
-          << "\",\"order\":\"" << order << "\",\"evidence\":" << JsonString(image.verdict.evidence, true);
+          << "\",\"order\":\"" << order << "\",\"evidence\":" << JsonString(evidence, true);
       if (directory != nullptr) {
-        out << ",\"volume\":" << JsonString(directory->volumeName, true) << ",\"blocks\":" << image.blocks
-            << ",\"file_count\":" << directory->fileCount
+        out << ",\"volume\":" << JsonString(directory->volumeName, true) << ",\"blocks\":" << directory->blocks
+            << ",\"image_blocks\":" << image.blocks << ",\"file_count\":" << directory->fileCount
             << ",\"free_blocks\":" << volume::FreeBlocks(*directory, image.blocks)
             << ",\"date\":" << JsonString(volume::FormatDate(directory->date));
       }
       out << "}\n";
     } else if (directory != nullptr) {
-      rows.push_back({order, Printable(directory->volumeName), std::to_string(image.blocks),
+      rows.push_back({order, Printable(directory->volumeName), std::to_string(directory->blocks),
                       std::to_string(directory->fileCount),
                       std::to_string(volume::FreeBlocks(*directory, image.blocks)), Printable(path),
-                      Printable(image.verdict.evidence)});
+                      Printable(evidence)});
     } else {
       rows.push_back({order, "-", "-", "-", "-", Printable(path), Printable(image.verdict.evidence)});
     }
@@ -124,8 +129,9 @@ int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   const int free = volume::FreeBlocks(directory, image.blocks);
   if (parsed.Has("json")) {
     out << "{\"image\":" << JsonString(image.path) << ",\"volume\":" << JsonString(directory.volumeName, true)
-        << ",\"blocks\":" << image.blocks << ",\"file_count\":" << directory.fileCount << ",\"free_blocks\":" << free
-        << ",\"date\":" << JsonString(volume::FormatDate(directory.date)) << ",\"entries\":[";
+        << ",\"blocks\":" << directory.blocks << ",\"file_count\":" << directory.fileCount
+        << ",\"free_blocks\":" << free << ",\"date\":" << JsonString(volume::FormatDate(directory.date))
+        << ",\"entries\":[";
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
       const volume::DirectoryEntry& e = directory.entries[i];
       out << (i ? "," : "") << "{\"name\":" << JsonString(e.name, true)
@@ -144,7 +150,7 @@ int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   }
   const bool long_ = parsed.Has("long");
   out << Printable(directory.volumeName) << ": " << Plural(directory.fileCount, "file") << ", "
-      << Plural(image.blocks, "block") << ", " << free << " free";
+      << Plural(directory.blocks, "block") << ", " << free << " free";
   const std::string date = volume::FormatDate(directory.date);
   out << (date.empty() ? "" : ", " + date) << "\n";
   struct Row {
@@ -192,15 +198,17 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
   LoadedImage image;
   if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
   static const std::string Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string blocks(static_cast<std::size_t>(image.blocks), '.');
-  for (int b = 0; b < std::min(image.blocks, volume::DirectoryEndBlock); ++b)
+  // The volume's own blocks: those of the image past its count are no part of it.
+  const int volumeBlocks = volume::UsableBlocks(*image.directory, image.blocks);
+  std::string blocks(static_cast<std::size_t>(volumeBlocks), '.');
+  for (int b = 0; b < std::min(volumeBlocks, volume::DirectoryEndBlock); ++b)
     blocks[static_cast<std::size_t>(b)] = b < 2 ? '#' : '=';
   std::vector<std::vector<std::string>> legend;
   for (std::size_t i = 0; i < image.directory->entries.size(); ++i) {
     const volume::DirectoryEntry& e = image.directory->entries[i];
     const char mark = i < Letters.size() ? Letters[i] : '+';
     const int first = std::max(e.firstBlock, 0);
-    const int next = std::min(e.nextBlock, image.blocks);
+    const int next = std::min(e.nextBlock, volumeBlocks);
     for (int b = first; b < next; ++b) {
       char& cell = blocks[static_cast<std::size_t>(b)];
       cell = cell == '.' ? mark : '!';
@@ -208,8 +216,8 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
     legend.push_back({std::string(1, mark), Printable(e.name),
                       "blocks " + std::to_string(e.firstBlock) + "-" + std::to_string(e.nextBlock - 1)});
   }
-  const int rows = (image.blocks + BlocksPerTrack - 1) / BlocksPerTrack;
-  const int width = rows > 100 ? 3 : 2;
+  const int rows = (volumeBlocks + BlocksPerTrack - 1) / BlocksPerTrack;
+  const int width = static_cast<int>(std::max<std::size_t>(2, std::to_string(rows - 1).size()));
   for (int t = 0; t < rows; ++t) {
     char label[16];
     std::snprintf(label, sizeof label, "T%0*d ", width, t);

@@ -20,13 +20,13 @@ namespace cli {
 namespace {
 
 const char* const NewHelp =
-    "Usage: trovik-cli new IMAGE --name VOL [--blocks 280|1600] [--order block|dos] [--date YYYY-MM-DD] [--force]\n"
+    "Usage: trovik-cli new IMAGE --name VOL [--blocks N] [--order block|dos] [--date YYYY-MM-DD] [--force]\n"
     "Makes an empty p-System volume: boot blocks 0-1 zero, the directory in blocks 2-5, dated\n"
-    "today (or --date). 280 blocks (a 140 KB floppy, the default) or 1600 (800 KB). The order is\n"
-    "block order unless --order dos is given or IMAGE ends in .dsk or .do; DOS order is for 280\n"
-    "blocks only. An existing IMAGE is kept unless --force.\n"
+    "today (or --date). 280 blocks (a 140 KB floppy, the default) or any size from 6 blocks to\n"
+    "32767. The order is block order unless --order dos is given or IMAGE ends in .dsk or .do;\n"
+    "DOS order is for 280 blocks only. An existing IMAGE is kept unless --force.\n"
     "  --name VOL      the volume's name, 1 to 7 characters (upper-cased)\n"
-    "  --blocks N      280 (default) or 1600\n"
+    "  --blocks N      6 to 32767 (default 280; 1600 is an 800 KB disk)\n"
     "  --order ORDER   block or dos\n"
     "  --date DATE     the volume's date, 1940-01-01 to 2039-12-31\n"
     "  --force         replace an existing IMAGE\n";
@@ -377,10 +377,13 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (!parsed.Has("name")) return reporter.Fail(UsageOrIoError, "usage", "--name VOL is required");
   const std::string& path = parsed.operands[0];
   const std::string blocksWord = parsed.Value("blocks", "280");
-  if (blocksWord != "280" && blocksWord != "1600") {
-    return reporter.Fail(UsageOrIoError, "usage", "--blocks takes 280 or 1600, not " + blocksWord);
+  const bool digits = blocksWord.size() <= 5 && blocksWord.find_first_not_of("0123456789") == std::string::npos;
+  const int blocks = digits ? std::stoi(blocksWord) : 0;
+  if (blocks < volume::MinVolumeBlocks || blocks > volume::MaxVolumeBlocks) {
+    return reporter.Fail(UsageOrIoError, "usage",
+                         "--blocks takes " + std::to_string(volume::MinVolumeBlocks) + " to " +
+                             std::to_string(volume::MaxVolumeBlocks) + ", not " + blocksWord);
   }
-  const int blocks = std::stoi(blocksWord);
   const std::string extension = volume::VolumeFileName(path.substr(std::min(path.size(), path.find_last_of('.'))));
   const bool dosByName = blocks == volume::FloppyBlocks && (extension == ".DSK" || extension == ".DO");
   const std::string order = parsed.Value("order", dosByName ? "dos" : "block");

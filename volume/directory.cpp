@@ -132,33 +132,43 @@ std::optional<Directory> ReadDirectory(ByteSpan volume) {
   return directory;
 }
 
-std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int volumeBlocks) {
+int UsableBlocks(const Directory& directory, int imageBlocks) {
+  return std::clamp(directory.blocks, 0, std::max(imageBlocks, 0));
+}
+
+std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int imageBlocks) {
   std::vector<DirectoryProblem> problems;
   auto report = [&](int slot, const std::string& name, std::string message, bool disqualifying) {
-    problems.push_back({slot, name, std::move(message), disqualifying});
+    problems.push_back({slot, name, std::move(message), disqualifying, false});
+  };
+  // What makes the volume entry unreadable: without it there is no volume whose files could be read.
+  auto fatal = [&](std::string message) {
+    problems.push_back({0, directory.volumeName, std::move(message), true, true});
   };
   const std::string& volumeName = directory.volumeName;
   if (directory.firstBlock != 0) {
-    report(0, volumeName, "volume entry starts at block " + std::to_string(directory.firstBlock) + ", not 0", true);
+    fatal("volume entry starts at block " + std::to_string(directory.firstBlock) + ", not 0");
   }
   if (directory.directoryEnd != DirectoryEndBlock) {
+    fatal("volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) + ", not 6");
+  }
+  if (directory.kind != 0) fatal("volume entry has kind " + std::to_string(directory.kind) + ", not 0");
+  if (std::string why = NameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
+    fatal("volume " + why);
+  }
+  const int volumeBlocks = UsableBlocks(directory, imageBlocks);
+  if (directory.blocks < DirectoryEndBlock || directory.blocks > MaxVolumeBlocks) {
+    fatal("volume says " + std::to_string(directory.blocks) + " blocks, not " + std::to_string(DirectoryEndBlock) +
+          " to " + std::to_string(MaxVolumeBlocks));
+  } else if (directory.blocks > imageBlocks) {
+    // The end of the volume is missing from the image: what lies inside can still be read.
     report(0, volumeName,
-           "volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) + ", not 6",
+           "volume says " + std::to_string(directory.blocks) + " blocks, the image holds only " +
+               std::to_string(imageBlocks) + ": " + Range(imageBlocks, directory.blocks) + " are missing",
            true);
   }
-  if (directory.kind != 0)
-    report(0, volumeName, "volume entry has kind " + std::to_string(directory.kind) + ", not 0", true);
-  if (std::string why = NameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
-    report(0, volumeName, "volume " + why, true);
-  }
-  if (directory.blocks != volumeBlocks) {
-    report(
-        0, volumeName,
-        "volume says " + std::to_string(directory.blocks) + " blocks, the image holds " + std::to_string(volumeBlocks),
-        true);
-  }
   if (directory.fileCount > MaxFiles) {
-    report(0, volumeName, "bad file count " + std::to_string(directory.fileCount) + " (at most 77)", true);
+    fatal("bad file count " + std::to_string(directory.fileCount) + " (at most 77)");
   }
   if (std::string why = DateProblem(directory.date); !why.empty()) report(0, volumeName, "volume " + why, false);
 
@@ -215,14 +225,15 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int vol
 
 std::string JudgeDirectory(const Directory& directory, int volumeBlocks, Strictness strictness) {
   for (const DirectoryProblem& problem : CheckDirectory(directory, volumeBlocks)) {
-    if (!problem.disqualifying || (strictness == Strictness::VolumeEntry && problem.slot != 0)) continue;
+    if (!problem.disqualifying || (strictness == Strictness::VolumeEntry && !problem.fatal)) continue;
     if (problem.slot == 0) return problem.message;
     return "entry " + std::to_string(problem.slot) + ": " + problem.message;
   }
   return {};
 }
 
-std::vector<FreeGap> FreeGaps(const Directory& directory, int volumeBlocks) {
+std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks) {
+  const int volumeBlocks = UsableBlocks(directory, imageBlocks);
   std::vector<std::pair<int, int>> used;
   for (const DirectoryEntry& entry : directory.entries) {
     if (entry.nextBlock > entry.firstBlock) {
@@ -240,9 +251,9 @@ std::vector<FreeGap> FreeGaps(const Directory& directory, int volumeBlocks) {
   return gaps;
 }
 
-int FreeBlocks(const Directory& directory, int volumeBlocks) {
+int FreeBlocks(const Directory& directory, int imageBlocks) {
   int free = 0;
-  for (const FreeGap& gap : FreeGaps(directory, volumeBlocks)) free += gap.nextBlock - gap.firstBlock;
+  for (const FreeGap& gap : FreeGaps(directory, imageBlocks)) free += gap.nextBlock - gap.firstBlock;
   return free;
 }
 

@@ -72,13 +72,18 @@ struct DirectoryProblem {
   std::string name;  // the entry's name as stored
   std::string message;
   bool disqualifying = false;  // a directory with such a problem is not taken as one when judging order
+  bool fatal = false;          // the volume entry cannot be read: there is no volume to read at all
 };
 
-// Every problem in the directory of a volume of `volumeBlocks` blocks, in slot order.
-std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int volumeBlocks);
+// The blocks of the volume that can be read: as many as the volume entry says, at most the
+// image's. Blocks of the image past the volume's count are unused.
+int UsableBlocks(const Directory& directory, int imageBlocks);
+
+// Every problem in the directory of a volume in an image of `imageBlocks` blocks, in slot order.
+std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int imageBlocks);
 
 // How much of a directory must be sound for it to count as one: all of it, or, to find the
-// directory that a check then takes apart, only the volume entry.
+// directory that is then read entry by entry with every problem told, only the volume entry.
 enum class Strictness { WholeDirectory, VolumeEntry };
 
 // Empty when the directory is a plausible p-System directory for a volume of `volumeBlocks` blocks,
@@ -90,9 +95,10 @@ struct FreeGap {
   int firstBlock = 0;
   int nextBlock = 0;
 };
-// The gaps between files, and after the last one, that lie inside the volume.
-std::vector<FreeGap> FreeGaps(const Directory& directory, int volumeBlocks);
-int FreeBlocks(const Directory& directory, int volumeBlocks);
+// The gaps between files, and after the last one, that lie inside the usable blocks of the volume
+// in an image of `imageBlocks` blocks.
+std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks);
+int FreeBlocks(const Directory& directory, int imageBlocks);
 
 // The entry whose name equals `name` exactly, else the only one equal ignoring letter case.
 const DirectoryEntry* FindEntry(const Directory& directory, const std::string& name);

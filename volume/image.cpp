@@ -33,6 +33,10 @@ ImageOpening OpenTwoImg(ByteSpan file) {
   if (length == 0 || length % BlockBytes != 0) {
     return Refuse("2IMG data length " + std::to_string(length) + " is not a whole number of blocks");
   }
+  if (length / BlockBytes < MinVolumeBlocks || length / BlockBytes > MaxVolumeBlocks) {
+    return Refuse("2IMG data of " + std::to_string(length / BlockBytes) + " blocks (a volume has " +
+                  std::to_string(MinVolumeBlocks) + " to " + std::to_string(MaxVolumeBlocks) + ")");
+  }
   return {layout, {}};
 }
 
@@ -40,12 +44,14 @@ ImageOpening OpenTwoImg(ByteSpan file) {
 
 ImageOpening OpenImage(ByteSpan file) {
   if (file.size() >= 4 && file[0] == '2' && file[1] == 'I' && file[2] == 'M' && file[3] == 'G') return OpenTwoImg(file);
-  if (file.size() == FloppyBytes || file.size() == LargeVolumeBytes) {
+  // Any whole number of blocks may be a block-order volume; whether it is one, its directory says.
+  const std::size_t blocks = file.size() / BlockBytes;
+  if (file.size() % BlockBytes == 0 && blocks >= MinVolumeBlocks && blocks <= MaxVolumeBlocks) {
     return {ImageLayout{ImageFormat::Raw, 0, file.size(), std::nullopt}, {}};
   }
-  return Refuse("not a disk image: " + std::to_string(file.size()) + " bytes (a floppy holds " +
-                std::to_string(FloppyBytes) + ", an 800 KB volume " + std::to_string(LargeVolumeBytes) +
-                ", or a 2IMG header)");
+  return Refuse("not a disk image: " + std::to_string(file.size()) + " bytes (a volume is a whole number of " +
+                std::to_string(BlockBytes) + "-byte blocks, " + std::to_string(MinVolumeBlocks) + " to " +
+                std::to_string(MaxVolumeBlocks) + ", or a 2IMG file)");
 }
 
 std::string OrderName(SectorOrder order) { return order == SectorOrder::Dos ? "DOS order" : "block order"; }

@@ -75,7 +75,9 @@ void WriteRecords(Bytes& volume, Records records) {
   }
 }
 
-int VolumeBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
+int ImageBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
+// The blocks a change may use: those of the volume, never the image's unused blocks past it.
+int VolumeBlocks(const Bytes& volume) { return UsableBlocks(*ReadDirectory(volume), ImageBlocks(volume)); }
 
 // The index of the record named `name` exactly, else of the only one equal ignoring case; -1.
 int FindRecord(const Records& records, const std::string& name) {
@@ -248,8 +250,9 @@ std::string NormalizedText(ByteSpan hostText) {
 EditOutcome NewVolume(std::string_view name, int blocks, std::uint16_t date, Bytes& volume) {
   const std::string stored = VolumeFileName(name);
   if (std::string why = VolumeNameProblem(stored); !why.empty()) return Fail(EditFailure::BadName, why);
-  if (blocks != FloppyBlocks && blocks != LargeVolumeBlocks) {
-    return Fail(EditFailure::BadFile, "a volume has 280 or 1600 blocks, not " + std::to_string(blocks));
+  if (blocks < MinVolumeBlocks || blocks > MaxVolumeBlocks) {
+    return Fail(EditFailure::BadFile, "a volume has " + std::to_string(MinVolumeBlocks) + " to " +
+                                          std::to_string(MaxVolumeBlocks) + " blocks, not " + std::to_string(blocks));
   }
   Bytes made(static_cast<std::size_t>(blocks) * BlockBytes, 0);
   std::uint8_t* entry = DirectoryArea(made);
@@ -281,7 +284,7 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
   }
   Bytes changed = volume;
   WriteRecords(changed, records);
-  const int blocks = VolumeBlocks(changed);
+  const int blocks = ImageBlocks(changed);
   const int needed = static_cast<int>((file.contents.size() + BlockBytes - 1) / BlockBytes);
   const std::vector<FreeGap> gaps = FreeGaps(*ReadDirectory(changed), blocks);
   const FreeGap* chosen = nullptr;
@@ -370,7 +373,8 @@ EditOutcome Crunch(Bytes& volume) {
     }
     to += length;
   }
-  std::fill(changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes), changed.end(), 0);
+  std::fill(changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes),
+            changed.begin() + static_cast<std::ptrdiff_t>(blocks * BlockBytes), 0);
   WriteRecords(changed, records);
   volume = std::move(changed);
   return {};

@@ -49,8 +49,40 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
             "{\"image\":" + cli::JsonString(images.dos) +
                 ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
                 "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
-                "at block 0, not 6)\",\"volume\":\"WORK\",\"blocks\":280,\"file_count\":3,\"free_blocks\":265,"
+                "at block 0, not "
+                "6)\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
                 "\"date\":\"1986-12-15\"}\n");
+}
+
+// Volumes of any size are read; blocks of the image past the volume's count are said to be unused.
+TEST(Info, ReadsAVolumeOfAnySizeAndSaysWhatLiesPastIt) {
+  fixtures::TempFolder folder;
+  struct Case {
+    int volumeBlocks;
+    int imageBlocks;
+    std::string row;
+    std::string evidenceEnd;
+  };
+  const std::vector<Case> cases = {
+      {494, 494, "block  ODD        494      1   487  ", "at offset 0x400"},
+      {2432, 2432, "block  ODD       2432      1  2425  ", "at offset 0x400"},
+      {6, 6, "block  ODD          6      0     0  ", "at offset 0x400"},
+      {494, 512, "block  ODD        494      1   487  ", "the image's blocks 494-511 lie past the volume, unused"},
+  };
+  for (const Case& c : cases) {
+    std::vector<fixtures::VolumeFile> files;
+    if (c.volumeBlocks > 6) files.push_back({"ONE", 5, Bytes(512, 1)});
+    Bytes image = fixtures::BuildPascalVolume("ODD", files, c.volumeBlocks);
+    image.resize(static_cast<std::size_t>(c.imageBlocks) * 512, 0xEE);
+    const std::string path = folder / "odd.vol";
+    fixtures::WriteFile(path, image);
+    const CliRun run = Cli({"info", path});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string row = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_EQ(row.find(c.row), 0u) << row;
+    EXPECT_EQ(row.rfind(c.evidenceEnd + "\n"), row.size() - c.evidenceEnd.size() - 1) << row;
+    EXPECT_EQ(Cli({"check", path}).code, 0);
+  }
 }
 
 TEST(Info, ReportsEachImageAndReturnsTheWorstCode) {

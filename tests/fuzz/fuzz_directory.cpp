@@ -25,13 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(size < volume::DirectoryEndBlock * volume::BlockBytes, "a volume holding blocks 2 to 5 has no directory");
     return 0;
   }
-  const int blocks = static_cast<int>(size / volume::BlockBytes);
+  const int imageBlocks = static_cast<int>(size / volume::BlockBytes);
+  const int blocks = volume::UsableBlocks(*directory, imageBlocks);
+  Require(blocks <= imageBlocks, "usable blocks past the image");
   Require(directory->entries.size() <= volume::MaxFiles, "more than 77 entries read");
   Require(directory->volumeName.size() <= volume::MaxVolumeNameLength, "a volume name over 7 characters read");
-  const auto problems = volume::CheckDirectory(*directory, blocks);
+  const auto problems = volume::CheckDirectory(*directory, imageBlocks);
   const bool disqualified =
       std::any_of(problems.begin(), problems.end(), [](const auto& problem) { return problem.disqualifying; });
-  Require(volume::JudgeDirectory(*directory, blocks).empty() == !disqualified, "judging disagrees with the check");
+  Require(volume::JudgeDirectory(*directory, imageBlocks).empty() == !disqualified, "judging disagrees with the check");
 
   int usedBlocks = 0;
   int previousNext = volume::DirectoryEndBlock;
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!disqualified) {
-    Require(volume::FreeBlocks(*directory, blocks) + usedBlocks + volume::DirectoryEndBlock == blocks,
+    Require(volume::FreeBlocks(*directory, imageBlocks) + usedBlocks + volume::DirectoryEndBlock == blocks,
             "free and used blocks do not add up to the volume");
   }
   return 0;

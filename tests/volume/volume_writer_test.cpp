@@ -184,7 +184,7 @@ TEST(Kinds, ComeFromTheWordTheSuffixOrTheContent) {
 }
 
 TEST(NewVolume, IsAnEmptyVolumeThatPassesTheCheck) {
-  for (const int blocks : {volume::FloppyBlocks, volume::LargeVolumeBlocks}) {
+  for (const int blocks : {6, volume::FloppyBlocks, 494, volume::LargeVolumeBlocks, 32767}) {
     const Bytes image = EmptyVolume(blocks);
     ASSERT_EQ(image.size(), static_cast<std::size_t>(blocks) * 512);
     EXPECT_TRUE(std::all_of(image.begin(), image.begin() + 1024, [](std::uint8_t b) { return b == 0; }));
@@ -200,7 +200,8 @@ TEST(NewVolume, IsAnEmptyVolumeThatPassesTheCheck) {
   }
   Bytes refused;
   EXPECT_EQ(volume::NewVolume("TOOLONGX", 280, 0, refused).failure, volume::EditFailure::BadName);
-  EXPECT_EQ(volume::NewVolume("OK", 300, 0, refused).failure, volume::EditFailure::BadFile);
+  EXPECT_EQ(volume::NewVolume("OK", 5, 0, refused).failure, volume::EditFailure::BadFile);
+  EXPECT_EQ(volume::NewVolume("OK", 32768, 0, refused).failure, volume::EditFailure::BadFile);
   EXPECT_TRUE(refused.empty());
 }
 
