@@ -71,7 +71,7 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
   int worst = Done;
   for (const std::string& path : parsed.operands) {
     LoadedImage image;
-    const int code = LoadImage(path, reporter, image, false);
+    const int code = LoadImage(path, reporter, image, false, volume::Strictness::VolumeEntry);
     worst = std::max(worst, code);
     if (image.file.empty() && code != Done) {
       if (json) out << "{\"image\":" << JsonString(path) << ",\"error\":true}\n";
@@ -84,6 +84,10 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
       evidence += "; the image's blocks " + std::to_string(directory->blocks) + "-" + std::to_string(image.blocks - 1) +
                   " lie past the volume, unused";
     }
+    if (!image.problems.empty()) {
+      evidence += "; damaged: " + ProblemCount(image.problems) + " (trovik-cli check lists them)";
+      worst = std::max<int>(worst, ProblemsFound);
+    }
     if (json) {
       out << "{\"image\":" << JsonString(path) << ",\"format\":\"" << FormatName(image.layout.format)
           << "\",\"order\":\"" << order << "\",\"evidence\":" << JsonString(evidence, true);
@@ -91,7 +95,8 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
         out << ",\"volume\":" << JsonString(directory->volumeName, true) << ",\"blocks\":" << directory->blocks
             << ",\"image_blocks\":" << image.blocks << ",\"file_count\":" << directory->fileCount
             << ",\"free_blocks\":" << volume::FreeBlocks(*directory, image.blocks)
-            << ",\"date\":" << JsonString(volume::FormatDate(directory->date));
+            << ",\"date\":" << JsonString(volume::FormatDate(directory->date))
+            << ",\"problems\":" << image.problems.size();
       }
       out << "}\n";
     } else if (directory != nullptr) {
@@ -123,32 +128,49 @@ int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   }
   if (parsed.operands.size() != 1) return reporter.Fail(UsageOrIoError, "usage", "give exactly one IMAGE");
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
+      code != Done)
+    return code;
   const volume::Directory& directory = *image.directory;
   const std::vector<volume::FreeGap> gaps = volume::FreeGaps(directory, image.blocks);
   const int free = volume::FreeBlocks(directory, image.blocks);
+  // Each listed entry's problems; the notes of entries past the count belong to their own list.
+  std::map<int, std::vector<std::string>> problemsOf;
+  for (const volume::DirectoryProblem& problem : image.problems) {
+    if (problem.slot != 0 && !IsNote(problem)) problemsOf[problem.slot].push_back(problem.message);
+  }
   if (parsed.Has("json")) {
+    auto entriesJson = [&](const std::vector<volume::DirectoryEntry>& entries) {
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const volume::DirectoryEntry& e = entries[i];
+        out << (i ? "," : "") << "{\"name\":" << JsonString(e.name, true)
+            << ",\"kind\":" << JsonString(volume::KindName(e.kind)) << ",\"first_block\":" << e.firstBlock
+            << ",\"next_block\":" << e.nextBlock << ",\"blocks\":" << std::max(0, e.nextBlock - e.firstBlock)
+            << ",\"bytes\":" << e.Length() << ",\"last_block_bytes\":" << e.lastBlockBytes
+            << ",\"date\":" << JsonString(volume::FormatDate(e.date)) << ",\"problems\":[";
+        const std::vector<std::string>& problems = problemsOf[e.slot];
+        for (std::size_t p = 0; p < problems.size(); ++p) out << (p ? "," : "") << JsonString(problems[p], true);
+        out << "]}";
+      }
+    };
     out << "{\"image\":" << JsonString(image.path) << ",\"volume\":" << JsonString(directory.volumeName, true)
         << ",\"blocks\":" << directory.blocks << ",\"file_count\":" << directory.fileCount
         << ",\"free_blocks\":" << free << ",\"date\":" << JsonString(volume::FormatDate(directory.date))
         << ",\"entries\":[";
-    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-      const volume::DirectoryEntry& e = directory.entries[i];
-      out << (i ? "," : "") << "{\"name\":" << JsonString(e.name, true)
-          << ",\"kind\":" << JsonString(volume::KindName(e.kind)) << ",\"first_block\":" << e.firstBlock
-          << ",\"next_block\":" << e.nextBlock << ",\"blocks\":" << std::max(0, e.nextBlock - e.firstBlock)
-          << ",\"bytes\":" << e.Length() << ",\"last_block_bytes\":" << e.lastBlockBytes
-          << ",\"date\":" << JsonString(volume::FormatDate(e.date)) << "}";
-    }
+    entriesJson(directory.entries);
+    out << "],\"past_count\":[";
+    entriesJson(directory.pastCount);
     out << "],\"free\":[";
     for (std::size_t i = 0; i < gaps.size(); ++i) {
       out << (i ? "," : "") << "{\"first_block\":" << gaps[i].firstBlock << ",\"next_block\":" << gaps[i].nextBlock
           << "}";
     }
     out << "]}\n";
-    return Done;
+    return TellDamage(image, reporter);
   }
   const bool long_ = parsed.Has("long");
+  // A damaged entry is marked with the first of its problems in a column of its own.
+  const bool marked = !problemsOf.empty();
   out << Printable(directory.volumeName) << ": " << Plural(directory.fileCount, "file") << ", "
       << Plural(directory.blocks, "block") << ", " << free << " free";
   const std::string date = volume::FormatDate(directory.date);
@@ -157,29 +179,55 @@ int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     int first;
     std::vector<std::string> cells;
   };
-  std::vector<Row> rows;
-  for (const volume::DirectoryEntry& e : directory.entries) {
+  auto rowOf = [&](const volume::DirectoryEntry& e, bool withProblem) {
     std::vector<std::string> cells = {Printable(e.name), volume::KindName(e.kind),
                                       std::to_string(std::max(0, e.nextBlock - e.firstBlock)),
                                       std::to_string(e.Length()), volume::FormatDate(e.date)};
     if (long_) cells.insert(cells.begin(), {std::to_string(e.firstBlock), std::to_string(e.nextBlock)});
-    rows.push_back({e.firstBlock, cells});
-  }
+    if (withProblem) {
+      const std::vector<std::string>& problems = problemsOf[e.slot];
+      std::string cell = problems.empty() ? "" : "damaged: " + Printable(problems[0]);
+      if (problems.size() > 1) cell += " (and " + std::to_string(problems.size() - 1) + " more)";
+      cells.push_back(cell);
+    }
+    return Row{e.firstBlock, cells};
+  };
+  std::vector<Row> rows;
+  for (const volume::DirectoryEntry& e : directory.entries) rows.push_back(rowOf(e, marked));
   if (long_) {
     for (const volume::FreeGap& gap : gaps) {
       rows.push_back({gap.firstBlock,
                       {std::to_string(gap.firstBlock), std::to_string(gap.nextBlock), "<free>", "",
                        std::to_string(gap.nextBlock - gap.firstBlock), "", ""}});
+      if (marked) rows.back().cells.push_back("");
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.first < b.first; });
   }
-  std::vector<std::vector<std::string>> table;
-  table.push_back(long_ ? std::vector<std::string>{"FIRST", "NEXT", "NAME", "KIND", "BLOCKS", "BYTES", "DATE"}
-                        : std::vector<std::string>{"NAME", "KIND", "BLOCKS", "BYTES", "DATE"});
+  auto heading = [&](bool withProblem) {
+    std::vector<std::string> cells =
+        long_ ? std::vector<std::string>{"FIRST", "NEXT", "NAME", "KIND", "BLOCKS", "BYTES", "DATE"}
+              : std::vector<std::string>{"NAME", "KIND", "BLOCKS", "BYTES", "DATE"};
+    if (withProblem) cells.push_back("PROBLEM");
+    return cells;
+  };
+  auto alignment = [&](bool withProblem) {
+    std::vector<bool> right = long_ ? std::vector<bool>{true, true, false, false, true, true, false}
+                                    : std::vector<bool>{false, false, true, true, false};
+    if (withProblem) right.push_back(false);
+    return right;
+  };
+  std::vector<std::vector<std::string>> table = {heading(marked)};
   for (Row& row : rows) table.push_back(std::move(row.cells));
-  out << Columns(table, long_ ? std::vector<bool>{true, true, false, false, true, true, false}
-                              : std::vector<bool>{false, false, true, true, false});
-  return Done;
+  out << Columns(table, alignment(marked));
+  // What lies past the file count is shown apart, so that it can be got before a change takes
+  // its blocks.
+  if (long_ && !directory.pastCount.empty()) {
+    out << "\nPast the file count (the p-System ignores these and counts their blocks as free):\n";
+    std::vector<std::vector<std::string>> past = {heading(false)};
+    for (const volume::DirectoryEntry& e : directory.pastCount) past.push_back(rowOf(e, false).cells);
+    out << Columns(past, alignment(false));
+  }
+  return TellDamage(image, reporter);
 }
 
 // ---- map ----
@@ -196,7 +244,9 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (auto end = ParseOrHelp(arguments, {}, MapHelp, parsed, out, reporter)) return *end;
   if (parsed.operands.size() != 1) return reporter.Fail(UsageOrIoError, "usage", "give exactly one IMAGE");
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
+      code != Done)
+    return code;
   static const std::string Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   // The volume's own blocks: those of the image past its count are no part of it.
   const int volumeBlocks = volume::UsableBlocks(*image.directory, image.blocks);
@@ -224,7 +274,7 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
     out << label << blocks.substr(static_cast<std::size_t>(t * BlocksPerTrack), BlocksPerTrack) << "\n";
   }
   if (!legend.empty()) out << "\n" << Columns(legend, {});
-  return Done;
+  return TellDamage(image, reporter);
 }
 
 // ---- check ----
@@ -299,19 +349,23 @@ int RunCat(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (auto end = ParseOrHelp(arguments, {}, CatHelp, parsed, out, reporter)) return *end;
   if (parsed.operands.size() != 2) return reporter.Fail(UsageOrIoError, "usage", "give IMAGE and FILE");
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
-  const volume::DirectoryEntry* entry = volume::FindEntry(*image.directory, parsed.operands[1]);
-  if (entry == nullptr)
-    return reporter.Fail(UsageOrIoError, parsed.operands[0], "no file " + parsed.operands[1] + " on the volume");
-  const volume::ByteSpan bytes = volume::FileBytes(image.volume, *entry);
-  if (entry->kind == volume::TextKind) {
-    const volume::DecodedText decoded = volume::DecodeText(bytes);
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
+      code != Done)
+    return code;
+  const volume::DirectoryEntry* entry = FindAnyEntry(*image.directory, parsed.operands[1]);
+  if (entry == nullptr) {
+    reporter.Fail(UsageOrIoError, parsed.operands[0], "no file " + parsed.operands[1] + " on the volume");
+    return std::max<int>(UsageOrIoError, TellDamage(image, reporter));
+  }
+  const std::optional<volume::ByteSpan> bytes = SalvageFile(image, *entry, reporter);
+  if (bytes && entry->kind == volume::TextKind) {
+    const volume::DecodedText decoded = volume::DecodeText(*bytes);
     out << decoded.text;
     ReportOddities(decoded, entry->name, reporter);
-  } else {
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  } else if (bytes) {
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
   }
-  return Done;
+  return TellDamage(image, reporter);
 }
 
 // ---- block ----
@@ -344,7 +398,9 @@ int RunBlock(const std::vector<std::string>& arguments, std::ostream& out, std::
     return reporter.Fail(UsageOrIoError, "usage", "'" + parsed.operands[1] + "' is not a block number N or range N-M");
   }
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
+      code != Done)
+    return code;
   if (last >= image.blocks) {
     return reporter.Fail(UsageOrIoError, parsed.operands[0],
                          "blocks " + parsed.operands[1] + " do not lie in 0-" + std::to_string(image.blocks - 1));
@@ -376,7 +432,7 @@ int RunBlock(const std::vector<std::string>& arguments, std::ostream& out, std::
     out << "B=" << b << "\n";
     for (const std::string& row : volume::BlockTextRows(block)) out << row << "\n";
   }
-  return Done;
+  return TellDamage(image, reporter);
 }
 
 }  // namespace
@@ -403,6 +459,48 @@ std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::v
     return UsageOrIoError;
   }
   return std::nullopt;
+}
+
+bool IsNote(const volume::DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
+
+std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems) {
+  const int notes = static_cast<int>(std::count_if(problems.begin(), problems.end(), IsNote));
+  const int real = static_cast<int>(problems.size()) - notes;
+  if (notes == 0) return Plural(real, "problem");
+  if (real == 0) return Plural(notes, "note");
+  return Plural(real, "problem") + " and " + Plural(notes, "note");
+}
+
+int TellDamage(const LoadedImage& image, Reporter& reporter) {
+  if (image.problems.empty()) return Done;
+  return reporter.Fail(ProblemsFound, image.path,
+                       "the directory has " + ProblemCount(image.problems) +
+                           "; all that could be read was given (trovik-cli check lists them)");
+}
+
+const volume::DirectoryEntry* FindAnyEntry(const volume::Directory& directory, const std::string& name) {
+  if (const volume::DirectoryEntry* entry = volume::FindEntry(directory, name)) return entry;
+  volume::Directory past;
+  past.entries = directory.pastCount;
+  if (const volume::DirectoryEntry* found = volume::FindEntry(past, name)) {
+    for (const volume::DirectoryEntry& entry : directory.pastCount) {
+      if (entry.slot == found->slot) return &entry;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volume::DirectoryEntry& entry,
+                                            Reporter& reporter) {
+  const volume::FileReading reading = volume::ReadFileOf(image.volume, *image.directory, entry);
+  const std::string subject =
+      image.path + ": " + (entry.name.empty() ? "entry " + std::to_string(entry.slot) : entry.name);
+  for (const std::string& warning : reading.warnings) reporter.Fail(Done, subject, "warning: " + warning);
+  if (!reading.readable) {
+    reporter.Fail(ProblemsFound, subject, "none of its blocks lie inside the volume; nothing to read");
+    return std::nullopt;
+  }
+  return reading.bytes;
 }
 
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter) {
@@ -437,6 +535,7 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
     if (image.directory && !volume::JudgeDirectory(*image.directory, image.blocks, strictness).empty()) {
       image.directory.reset();
     }
+    if (image.directory) image.problems = volume::CheckDirectory(*image.directory, image.blocks);
   }
   if (!image.directory) {
     if (needDirectory) return ReportNoDirectory(image, reporter);

@@ -59,6 +59,35 @@ bool EmptySlot(const DirectoryEntry& entry) {
   return entry.nameLength == 0 && entry.firstBlock == 0 && entry.nextBlock == 0;
 }
 
+DirectoryEntry ReadEntry(ByteSpan area, int slot) {
+  const ByteSpan raw = area.subspan(static_cast<std::size_t>(slot) * DirectoryEntryBytes, DirectoryEntryBytes);
+  DirectoryEntry entry;
+  entry.slot = slot;
+  entry.firstBlock = Get16(raw, 0);
+  entry.nextBlock = Get16(raw, 2);
+  entry.kind = Get16(raw, 4) & 0x0F;
+  entry.name = ReadName(raw, 6, MaxFileNameLength, entry.nameLength);
+  entry.lastBlockBytes = Get16(raw, 22);
+  entry.dateWord = static_cast<std::uint16_t>(Get16(raw, 24));
+  entry.date = DecodeDate(entry.dateWord);
+  return entry;
+}
+
+bool SameFile(const DirectoryEntry& a, const DirectoryEntry& b) {
+  return a.name == b.name && a.firstBlock == b.firstBlock && a.nextBlock == b.nextBlock;
+}
+
+// A slot past the file count looks like a live file when every field is one a file could have.
+// One that repeats a live entry is what shifting the entries down leaves behind, not a lost file.
+bool LooksLive(const DirectoryEntry& entry, const Directory& directory, int volumeBlocks) {
+  if (!NameProblem(entry.name, entry.nameLength, MaxFileNameLength).empty()) return false;
+  if (entry.firstBlock < DirectoryEndBlock || entry.nextBlock <= entry.firstBlock || entry.nextBlock > volumeBlocks)
+    return false;
+  if (entry.lastBlockBytes < 1 || entry.lastBlockBytes > 512) return false;
+  return std::none_of(directory.entries.begin(), directory.entries.end(),
+                      [&](const DirectoryEntry& live) { return SameFile(live, entry); });
+}
+
 }  // namespace
 
 PDate DecodeDate(std::uint16_t word) {
@@ -116,18 +145,13 @@ std::optional<Directory> ReadDirectory(ByteSpan volume) {
   directory.dateWord = static_cast<std::uint16_t>(Get16(area, 20));
   directory.date = DecodeDate(directory.dateWord);
   const int slots = std::clamp(directory.fileCount, 0, MaxFiles);
-  for (int slot = 1; slot <= slots; ++slot) {
-    const ByteSpan raw = area.subspan(static_cast<std::size_t>(slot) * DirectoryEntryBytes, DirectoryEntryBytes);
-    DirectoryEntry entry;
-    entry.slot = slot;
-    entry.firstBlock = Get16(raw, 0);
-    entry.nextBlock = Get16(raw, 2);
-    entry.kind = Get16(raw, 4) & 0x0F;
-    entry.name = ReadName(raw, 6, MaxFileNameLength, entry.nameLength);
-    entry.lastBlockBytes = Get16(raw, 22);
-    entry.dateWord = static_cast<std::uint16_t>(Get16(raw, 24));
-    entry.date = DecodeDate(entry.dateWord);
-    directory.entries.push_back(entry);
+  for (int slot = 1; slot <= slots; ++slot) directory.entries.push_back(ReadEntry(area, slot));
+  if (directory.fileCount <= MaxFiles) {
+    const int volumeBlocks = UsableBlocks(directory, static_cast<int>(volume.size() / BlockBytes));
+    for (int slot = slots + 1; slot <= MaxFiles; ++slot) {
+      DirectoryEntry entry = ReadEntry(area, slot);
+      if (LooksLive(entry, directory, volumeBlocks)) directory.pastCount.push_back(std::move(entry));
+    }
   }
   return directory;
 }
@@ -220,6 +244,14 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
       }
     }
   }
+  // Told apart from the problems: the volume is as the p-System sees it, but a change would take
+  // these blocks. The message names no count, so that it stays the same when the count changes.
+  for (const DirectoryEntry& entry : directory.pastCount) {
+    report(entry.slot, entry.name,
+           "note: listed past the file count, so the p-System ignores this file and counts its " +
+               Range(entry.firstBlock, entry.nextBlock) + " as free",
+           false);
+  }
   return problems;
 }
 
@@ -236,9 +268,9 @@ std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks) {
   const int volumeBlocks = UsableBlocks(directory, imageBlocks);
   std::vector<std::pair<int, int>> used;
   for (const DirectoryEntry& entry : directory.entries) {
-    if (entry.nextBlock > entry.firstBlock) {
-      used.emplace_back(std::max(entry.firstBlock, DirectoryEndBlock), std::min(entry.nextBlock, volumeBlocks));
-    }
+    const int first = std::max(entry.firstBlock, DirectoryEndBlock);
+    const int next = std::min(entry.nextBlock, volumeBlocks);
+    if (next > first) used.emplace_back(first, next);
   }
   std::sort(used.begin(), used.end());
   std::vector<FreeGap> gaps;
@@ -281,6 +313,38 @@ ByteSpan FileBytes(ByteSpan volume, const DirectoryEntry& entry) {
   const std::int64_t blocksLength = static_cast<std::int64_t>(entry.nextBlock - entry.firstBlock) * 512;
   const auto length = static_cast<std::size_t>(std::min(entry.Length(), blocksLength));
   return volume.subspan(start, std::min(length, volume.size() - start));
+}
+
+FileReading ReadFileOf(ByteSpan volume, const Directory& directory, const DirectoryEntry& entry) {
+  FileReading reading;
+  const int volumeBlocks = UsableBlocks(directory, static_cast<int>(volume.size() / BlockBytes));
+  for (const DirectoryProblem& problem : CheckDirectory(directory, static_cast<int>(volume.size() / BlockBytes))) {
+    if (problem.slot == entry.slot && problem.slot != 0) reading.warnings.push_back(problem.message);
+  }
+  const int first = std::max(entry.firstBlock, 0);
+  const int next = std::min(entry.nextBlock, volumeBlocks);
+  if (next <= first) {
+    reading.readable = false;
+    return reading;
+  }
+  // Another entry's claim is told to both files, whichever of them the check names. A live file is
+  // told only of live ones: what lies past the count is no file to the p-System.
+  const bool live = entry.slot <= static_cast<int>(directory.entries.size());
+  auto claims = [&](const DirectoryEntry& other) {
+    if (other.slot == entry.slot) return;
+    const int from = std::max(first, other.firstBlock);
+    const int to = std::min(next, other.nextBlock);
+    if (from < to) reading.warnings.push_back(Range(from, to) + " are claimed by " + other.name + " too");
+  };
+  for (const DirectoryEntry& other : directory.entries) claims(other);
+  if (!live) {
+    for (const DirectoryEntry& other : directory.pastCount) claims(other);
+  }
+  DirectoryEntry inside = entry;
+  inside.nextBlock = next;
+  if (next < entry.nextBlock) inside.lastBlockBytes = 512;
+  reading.bytes = FileBytes(volume.first(static_cast<std::size_t>(volumeBlocks) * BlockBytes), inside);
+  return reading;
 }
 
 }  // namespace volume

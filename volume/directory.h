@@ -62,9 +62,13 @@ struct Directory {
   PDate date;
   std::uint16_t dateWord = 0;
   std::vector<DirectoryEntry> entries;  // the first min(fileCount, 77) slots
+  // Slots past the file count that still hold what looks like a live file: the p-System ignores
+  // them and counts their blocks as free, yet their files are often still there to be read.
+  std::vector<DirectoryEntry> pastCount;
 };
 
 // Reads blocks 2 to 5 of a block-order volume; empty when the volume is too short to hold them.
+// Every slot is read on its own, whatever the others hold.
 std::optional<Directory> ReadDirectory(ByteSpan volume);
 
 struct DirectoryProblem {
@@ -105,5 +109,14 @@ const DirectoryEntry* FindEntry(const Directory& directory, const std::string& n
 
 // The file's bytes: its blocks up to its length, clipped to the volume.
 ByteSpan FileBytes(ByteSpan volume, const DirectoryEntry& entry);
+
+// A file as far as a damaged directory lets it be read: its bytes that lie inside the volume, and
+// what is wrong with it (its own problems, and the blocks other entries claim too), one line each.
+struct FileReading {
+  ByteSpan bytes;
+  std::vector<std::string> warnings;
+  bool readable = true;  // false when none of its blocks lie inside the volume
+};
+FileReading ReadFileOf(ByteSpan volume, const Directory& directory, const DirectoryEntry& entry);
 
 }  // namespace volume

@@ -51,7 +51,7 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
                 "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
                 "at block 0, not "
                 "6)\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
-                "\"date\":\"1986-12-15\"}\n");
+                "\"date\":\"1986-12-15\",\"problems\":0}\n");
 }
 
 // Volumes of any size are read; blocks of the image past the volume's count are said to be unused.
@@ -116,7 +116,8 @@ TEST(Ls, ListsTheDirectoryAndWithLongTheBlocksAndGaps) {
       "{\"image\":" + cli::JsonString(images.large) +
           ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
           "\"entries\":[{\"name\":\"HUGE.DATA\",\"kind\":\"data\",\"first_block\":6,\"next_block\":1006,\"blocks\":"
-          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\"}],\"free\":[{\"first_block\":1006,"
+          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\",\"problems\":[]}],"
+          "\"past_count\":[],\"free\":[{\"first_block\":1006,"
           "\"next_block\":1600}]}\n");
 }
 

@@ -89,6 +89,10 @@ TEST(FreeGaps, FindsTheGapsBetweenAndAfterFiles) {
   EXPECT_EQ(gaps[0].nextBlock, 20);
   EXPECT_EQ(gaps[1].firstBlock, 21);
   EXPECT_EQ(gaps[1].nextBlock, 280);
+  // A file that lies wholly past the volume takes nothing of it.
+  fixtures::PutDirectoryWord(image, 2, 0, 400);
+  fixtures::PutDirectoryWord(image, 2, 2, 402);
+  EXPECT_EQ(volume::FreeBlocks(*volume::ReadDirectory(image), 280), 280 - 8);
 }
 
 TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
