@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 
 namespace volume {
@@ -101,10 +102,43 @@ PDate DecodeDate(std::uint16_t word) {
     return date;
   }
   date.year = year < 40 ? 2000 + year : 1900 + year;
-  static constexpr int kDaysIn[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool valid = year < 100 && date.month <= 12 && date.day >= 1 && date.day <= kDaysIn[date.month - 1];
+  const bool valid = year < 100 && IsCalendarDay({date.year, date.month, date.day});
   date.state = valid ? DateState::Valid : DateState::Invalid;
   return date;
+}
+
+bool IsCalendarDay(const CivilDate& date) {
+  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) return false;
+  return std::chrono::year_month_day{std::chrono::year{date.year},
+                                     std::chrono::month{static_cast<unsigned>(date.month)},
+                                     std::chrono::day{static_cast<unsigned>(date.day)}}
+      .ok();
+}
+
+std::string EncodeDate(const CivilDate& date, std::uint16_t& word) {
+  if (!IsCalendarDay(date)) return "no such day";
+  if (date.year < 1940 || date.year > 2039) {
+    return "the p-System reads years 1940 to 2039 only, not " + std::to_string(date.year);
+  }
+  const int year = date.year % 100;
+  word = static_cast<std::uint16_t>(year << 9 | date.day << 4 | date.month);
+  return {};
+}
+
+bool ParseDate(std::string_view text, CivilDate& date) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int parts[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8};
+  const std::size_t lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    for (std::size_t i = 0; i < lengths[p]; ++i) {
+      const char c = text[starts[p] + i];
+      if (c < '0' || c > '9') return false;
+      parts[p] = parts[p] * 10 + (c - '0');
+    }
+  }
+  date = {parts[0], parts[1], parts[2]};
+  return true;
 }
 
 std::string FormatDate(const PDate& date) {

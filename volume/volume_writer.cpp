@@ -118,8 +118,6 @@ std::string NameProblem(std::string_view name, int maxLength, const char* what) 
   return {};
 }
 
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // Splits host text into lines at LF, CRLF or a lone CR; text after the last line end is a line.
 std::vector<std::string_view> HostLines(ByteSpan text) {
   std::vector<std::string_view> lines;
@@ -145,35 +143,6 @@ std::string VolumeFileName(std::string_view name) {
 
 std::string FileNameProblem(std::string_view name) { return NameProblem(name, MaxFileNameLength, "a file name"); }
 std::string VolumeNameProblem(std::string_view name) { return NameProblem(name, MaxVolumeNameLength, "a volume name"); }
-
-std::string EncodeDate(const CivilDate& date, std::uint16_t& word) {
-  static constexpr int DaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool validDay = date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-                        date.day <= DaysIn[date.month - 1] + (date.month == 2 && LeapYear(date.year) ? 1 : 0);
-  if (!validDay) return "no such day";
-  if (date.year < 1940 || date.year > 2039) {
-    return "the p-System reads years 1940 to 2039 only, not " + std::to_string(date.year);
-  }
-  const int year = date.year % 100;
-  word = static_cast<std::uint16_t>(year << 9 | date.day << 4 | date.month);
-  return {};
-}
-
-bool ParseDate(std::string_view text, CivilDate& date) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {0, 0, 0};
-  const std::size_t starts[3] = {0, 5, 8};
-  const std::size_t lengths[3] = {4, 2, 2};
-  for (int p = 0; p < 3; ++p) {
-    for (std::size_t i = 0; i < lengths[p]; ++i) {
-      const char c = text[starts[p] + i];
-      if (c < '0' || c > '9') return false;
-      parts[p] = parts[p] * 10 + (c - '0');
-    }
-  }
-  date = {parts[0], parts[1], parts[2]};
-  return true;
-}
 
 int KindFromWord(std::string_view word) {
   if (word == "text") return TextKind;

@@ -27,17 +27,6 @@ std::string VolumeFileName(std::string_view name);
 std::string FileNameProblem(std::string_view name);
 std::string VolumeNameProblem(std::string_view name);
 
-struct CivilDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
-// The date word the p-System reads back as this date: years 2000-2039 as 0-39 and 1940-1999 as
-// 40-99. Returns why the date cannot be written, or "".
-std::string EncodeDate(const CivilDate& date, std::uint16_t& word);
-// "YYYY-MM-DD"; false for any other text.
-bool ParseDate(std::string_view text, CivilDate& date);
-
 // Kind words of the command line and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
 int KindFromWord(std::string_view word);
 int KindFromSuffix(std::string_view name);
