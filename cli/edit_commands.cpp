@@ -348,19 +348,16 @@ int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream
   const std::string& path = parsed.operands[0];
   return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
                      [&](volume::Bytes& volume, volume::StoredFiles&, Reporter& reporter, std::ostream& out) {
-                       // Crunch lists the files in block order, as they lie: compare each with itself.
-                       volume::Directory before = *volume::ReadDirectory(volume);
-                       std::stable_sort(before.entries.begin(), before.entries.end(),
-                                        [](const auto& a, const auto& b) { return a.firstBlock < b.firstBlock; });
-                       const volume::EditOutcome outcome = volume::Crunch(volume);
+                       int moved = 0;
+                       const volume::EditOutcome outcome = volume::Crunch(volume, &moved);
                        if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
                        const volume::Directory after = *volume::ReadDirectory(volume);
-                       int moved = 0;
-                       for (std::size_t i = 0; i < after.entries.size(); ++i)
-                         moved += after.entries[i].firstBlock != before.entries[i].firstBlock;
                        const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
+                       // Bad-block files stay where they are, so the free space may lie in several gaps.
+                       const std::size_t gaps = volume::FreeGaps(after, blocks).size();
                        out << moved << (moved == 1 ? " file" : " files") << " moved; "
-                           << volume::FreeBlocks(after, blocks) << " blocks free in one gap\n";
+                           << volume::FreeBlocks(after, blocks) << " blocks free in "
+                           << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
                        return static_cast<int>(Done);
                      });
 }

@@ -298,10 +298,12 @@ std::string JudgeDirectory(const Directory& directory, int volumeBlocks, Strictn
   return {};
 }
 
-std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks) {
+std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks, bool sparePastCount) {
   const int volumeBlocks = UsableBlocks(directory, imageBlocks);
   std::vector<std::pair<int, int>> used;
-  for (const DirectoryEntry& entry : directory.entries) {
+  std::vector<DirectoryEntry> claiming = directory.entries;
+  if (sparePastCount) claiming.insert(claiming.end(), directory.pastCount.begin(), directory.pastCount.end());
+  for (const DirectoryEntry& entry : claiming) {
     const int first = std::max(entry.firstBlock, DirectoryEndBlock);
     const int next = std::min(entry.nextBlock, volumeBlocks);
     if (next > first) used.emplace_back(first, next);

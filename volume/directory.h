@@ -114,8 +114,9 @@ struct FreeGap {
   int nextBlock = 0;
 };
 // The gaps between files, and after the last one, that lie inside the usable blocks of the volume
-// in an image of `imageBlocks` blocks.
-std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks);
+// in an image of `imageBlocks` blocks. The p-System counts the blocks of entries past the file
+// count as free; a change spares them (`sparePastCount`), so that their files can still be got.
+std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks, bool sparePastCount = false);
 int FreeBlocks(const Directory& directory, int imageBlocks);
 
 // The entry whose name equals `name` exactly, else the only one equal ignoring letter case.

@@ -42,11 +42,23 @@ void SetName(Record& record, const std::string& name) {
 
 std::uint8_t* DirectoryArea(Bytes& volume) { return volume.data() + DirectoryFirstBlock * BlockBytes; }
 
-// The directory as records: the volume entry and the file entries its count covers.
+// The directory as records: the volume entry, the file entries its count covers, and the entries
+// past the count that still look like files.
 struct Records {
   Record volumeEntry{};
   std::vector<Record> files;
+  std::vector<Record> pastCount;
 };
+
+Record RecordAt(const std::uint8_t* area, int slot) {
+  Record record{};
+  const std::uint8_t* at = area + static_cast<std::size_t>(slot) * DirectoryEntryBytes;
+  std::copy(at, at + DirectoryEntryBytes, record.begin());
+  return record;
+}
+
+// An empty slot inside the count is no file: a change (only ever a forced one) drops it.
+bool EmptyRecord(const Record& record) { return record[6] == 0 && First(record) == 0 && Next(record) == 0; }
 
 Records ReadRecords(const Bytes& volume) {
   Records records;
@@ -54,15 +66,18 @@ Records ReadRecords(const Bytes& volume) {
   std::copy(area, area + DirectoryEntryBytes, records.volumeEntry.begin());
   const int count = std::clamp(Get16(area + 16), 0, MaxFiles);
   for (int slot = 1; slot <= count; ++slot) {
-    Record record{};
-    const std::uint8_t* at = area + static_cast<std::size_t>(slot) * DirectoryEntryBytes;
-    std::copy(at, at + DirectoryEntryBytes, record.begin());
-    records.files.push_back(record);
+    const Record record = RecordAt(area, slot);
+    if (!EmptyRecord(record)) records.files.push_back(record);
+  }
+  const Directory directory = *ReadDirectory(volume);
+  for (const DirectoryEntry& entry : directory.pastCount) {
+    records.pastCount.push_back(RecordAt(area, entry.slot));
   }
   return records;
 }
 
-// Slots past the count are zeroed, so no removed entry lingers where a reader might find it.
+// The entries past the count follow the files, as long as the directory has room for them; the
+// slots after them are zeroed, so no removed entry lingers where a reader might find it.
 void WriteRecords(Bytes& volume, Records records) {
   std::stable_sort(records.files.begin(), records.files.end(),
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
@@ -70,8 +85,11 @@ void WriteRecords(Bytes& volume, Records records) {
   std::uint8_t* area = DirectoryArea(volume);
   std::fill(area, area + (MaxFiles + 1) * DirectoryEntryBytes, 0);
   std::copy(records.volumeEntry.begin(), records.volumeEntry.end(), area);
-  for (std::size_t i = 0; i < records.files.size(); ++i) {
-    std::copy(records.files[i].begin(), records.files[i].end(), area + (i + 1) * DirectoryEntryBytes);
+  std::vector<Record> slots = records.files;
+  slots.insert(slots.end(), records.pastCount.begin(), records.pastCount.end());
+  slots.resize(std::min<std::size_t>(slots.size(), MaxFiles));
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    std::copy(slots[i].begin(), slots[i].end(), area + (i + 1) * DirectoryEntryBytes);
   }
 }
 
@@ -255,7 +273,8 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
   WriteRecords(changed, records);
   const int blocks = ImageBlocks(changed);
   const int needed = static_cast<int>((file.contents.size() + BlockBytes - 1) / BlockBytes);
-  const std::vector<FreeGap> gaps = FreeGaps(*ReadDirectory(changed), blocks);
+  // A forced change on a damaged volume takes no block that any entry claims, past the count too.
+  const std::vector<FreeGap> gaps = FreeGaps(*ReadDirectory(changed), blocks, true);
   const FreeGap* chosen = nullptr;
   int largest = 0;
   for (const FreeGap& gap : gaps) {
@@ -314,7 +333,7 @@ EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view
   return {};
 }
 
-EditOutcome Crunch(Bytes& volume) {
+EditOutcome Crunch(Bytes& volume, int* moved) {
   EditOutcome outcome;
   if (!UsableVolume(volume, outcome)) return outcome;
   Records records = ReadRecords(volume);
@@ -328,24 +347,66 @@ EditOutcome Crunch(Bytes& volume) {
     }
     previousNext = Next(record);
   }
+  // Bad-block files mark blocks that must never hold a file, and the files past the count are
+  // spared so that they can still be got: both stay where they are, and the others are packed
+  // around them.
+  std::vector<std::pair<int, int>> fixed;
+  for (const Record& record : records.files) {
+    if ((Get16(&record[4]) & 0x0F) == BadKind) fixed.emplace_back(First(record), Next(record));
+  }
+  for (const Record& record : records.pastCount) {
+    for (const Record& file : records.files) {
+      if (First(record) < Next(file) && First(file) < Next(record)) {
+        return Fail(EditFailure::BadDirectory,
+                    NameOf(record) + ", past the file count, lies over " + NameOf(file) + "; not crunched");
+      }
+    }
+    fixed.emplace_back(First(record), Next(record));
+  }
+  std::sort(fixed.begin(), fixed.end());
+  // The lowest place from `from` where `length` blocks cross no fixed range.
+  auto placeFrom = [&](int from, int length) {
+    for (const auto& [first, next] : fixed) {
+      if (first < from + length && from < next) from = next;
+    }
+    return from;
+  };
   Bytes changed = volume;
   int to = DirectoryEndBlock;
+  int count = 0;
   for (Record& record : records.files) {
     const int length = Next(record) - First(record);
-    if (First(record) != to) {
-      // Files only move down, so the copy never reads a block it has already overwritten.
+    if ((Get16(&record[4]) & 0x0F) == BadKind) continue;
+    // Files keep their order and only move down, so the copy never reads a block it has already
+    // overwritten: the place found is never above where the file lies, whose blocks cross no fixed one.
+    const int place = placeFrom(to, length);
+    if (place != First(record)) {
       std::copy(changed.begin() + static_cast<std::ptrdiff_t>(First(record) * BlockBytes),
                 changed.begin() + static_cast<std::ptrdiff_t>(Next(record) * BlockBytes),
-                changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes));
-      Put16(&record[0], to);
-      Put16(&record[2], to + length);
+                changed.begin() + static_cast<std::ptrdiff_t>(place * BlockBytes));
+      Put16(&record[0], place);
+      Put16(&record[2], place + length);
+      ++count;
     }
-    to += length;
+    to = place + length;
   }
-  std::fill(changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes),
-            changed.begin() + static_cast<std::ptrdiff_t>(blocks * BlockBytes), 0);
+  // Every block of the volume that no file holds and no fixed range keeps is zeroed.
+  std::vector<bool> kept(static_cast<std::size_t>(blocks), false);
+  for (const Record& record : records.files) {
+    for (int b = First(record); b < Next(record); ++b) kept[static_cast<std::size_t>(b)] = true;
+  }
+  for (const auto& [first, next] : fixed) {
+    for (int b = first; b < std::min(next, blocks); ++b) kept[static_cast<std::size_t>(b)] = true;
+  }
+  for (int b = DirectoryEndBlock; b < blocks; ++b) {
+    if (!kept[static_cast<std::size_t>(b)]) {
+      std::fill_n(changed.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * BlockBytes), BlockBytes,
+                  0);
+    }
+  }
   WriteRecords(changed, records);
   volume = std::move(changed);
+  if (moved != nullptr) *moved = count;
   return {};
 }
 

@@ -17,6 +17,7 @@ namespace volume {
 constexpr int FloppyBlocks = 280;
 constexpr int LargeVolumeBlocks = 1600;
 constexpr int UntypedKind = 0;
+constexpr int BadKind = 1;  // the Filer's marked bad blocks
 constexpr int CodeKind = 2;
 constexpr int DataKind = 5;
 
@@ -67,8 +68,10 @@ enum class Placement { FirstFit, BestFit };
 EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, bool replace);
 EditOutcome RemoveFile(Bytes& volume, std::string_view name);
 EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view newName);
-// Moves the files down, in their order, to close every gap; the space freed at the end is zeroed.
-EditOutcome Crunch(Bytes& volume);
+// Moves the files down, in their order, to close every gap; the blocks left free are zeroed.
+// Bad-block files (and entries past the count) never move, and the files are packed around them:
+// a file goes before one when it fits in the room left there. `moved` counts the files moved.
+EditOutcome Crunch(Bytes& volume, int* moved = nullptr);
 
 // What a reader sees of one file: its directory fields and its bytes.
 struct StoredFile {

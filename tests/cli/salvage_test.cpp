@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "tests/cli/cli_run.h"
+#include "volume/directory.h"
 
 namespace {
 
@@ -141,6 +143,67 @@ TEST(Salvage, EveryReadCommandGivesAllItCanAndExitsWithThree) {
       if (fs::exists(out / "HELLO.TEXT.txt")) {
         const Bytes text = fixtures::ReadFile((out / "HELLO.TEXT.txt").string());
         EXPECT_EQ(std::string(text.begin(), text.end()), cat.out);
+      }
+    }
+  }
+}
+
+std::multiset<std::string> ProblemsOf(const Bytes& volume) {
+  std::multiset<std::string> problems;
+  for (const volume::DirectoryProblem& p : volume::CheckDirectory(*volume::ReadDirectory(volume), 280)) {
+    problems.insert(p.name + ": " + p.message);
+  }
+  return problems;
+}
+
+// A change refuses a damaged volume unless forced; forced, it takes no block that any entry
+// claims, past the count too, and leaves no problem that was not there before.
+TEST(Salvage, AForcedChangeAddsNoProblemAndTakesNoClaimedBlock) {
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "new.bin", Bytes(700, 0x42));
+  const std::vector<std::vector<std::string>> changes = {
+      {"put", "IMAGE", folder / "new.bin"},
+      {"rm", "IMAGE", "HELLO.TEXT"},
+      {"rename", "IMAGE", "HELLO.TEXT", "GREET.TEXT"},
+      {"crunch", "IMAGE"},
+  };
+  for (const Damage& d : Damages()) {
+    Bytes damaged = clitest::SampleVolume();
+    d.plant(damaged);
+    const volume::Directory before = *volume::ReadDirectory(damaged);
+    std::vector<bool> claimed(280, false);
+    for (const auto* list : {&before.entries, &before.pastCount}) {
+      for (const volume::DirectoryEntry& e : *list) {
+        for (int b = std::max(e.firstBlock, 0); b < std::min(e.nextBlock, 280); ++b) claimed[b] = true;
+      }
+    }
+    for (std::vector<std::string> change : changes) {
+      SCOPED_TRACE(std::string(d.what) + ": " + change[0]);
+      const std::string image = folder / "damaged.vol";
+      fixtures::WriteFile(image, damaged);
+      change[1] = image;
+      const CliRun refused = Cli(change);
+      EXPECT_EQ(refused.code, 4) << refused.err;
+      EXPECT_EQ(fixtures::ReadFile(image), damaged);
+
+      change.push_back("--force");
+      const CliRun forced = Cli(change);
+      const Bytes after = fixtures::ReadFile(image);
+      if (forced.code != 0) {
+        EXPECT_EQ(after, damaged) << forced.err;
+        continue;
+      }
+      const std::multiset<std::string> old = ProblemsOf(damaged);
+      for (const std::string& problem : ProblemsOf(after)) EXPECT_EQ(old.count(problem), 1u) << problem;
+      if (change[0] == "put") {
+        const volume::DirectoryEntry* put = volume::FindEntry(*volume::ReadDirectory(after), "NEW.BIN");
+        ASSERT_NE(put, nullptr);
+        for (int b = put->firstBlock; b < put->nextBlock; ++b) EXPECT_FALSE(claimed[b]) << "block " << b;
+      }
+      // What lay past the count is still there to be got, unless the change was to crunch it away.
+      for (const volume::DirectoryEntry& lost : before.pastCount) {
+        const CliRun cat = Cli({"cat", image, lost.name});
+        EXPECT_EQ(cat.out, std::string(812, 'Z')) << cat.err;
       }
     }
   }

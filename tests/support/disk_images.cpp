@@ -140,6 +140,7 @@ Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeF
   int next = kDirectoryEnd;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const VolumeFile& file = files[f];
+    if (file.firstBlock > 0) next = file.firstBlock;
     const int blocks = static_cast<int>(file.contents.size() / 512);
     const std::size_t entry = dir + kEntrySize * (f + 1);
     Put16(volume, entry + 0, next);

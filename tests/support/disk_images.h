@@ -50,13 +50,14 @@ std::vector<std::string> ExpectedBlockView(const Bytes& image, int block);
 constexpr int PascalDate(int year, int month, int day) { return (year << 9) | (day << 4) | month; }
 
 // An Apple Pascal volume of 280 blocks (or `totalBlocks`) with a directory in blocks 2 to 5 holding
-// the given files one after another from block 6.
+// the given files one after another from block 6 (or from their own first block).
 struct VolumeFile {
   std::string name;
   int kind;        // 2 = code file, 3 = text file, 5 = data file
   Bytes contents;  // whole blocks, 512 bytes each
   int lastBlockBytes = 512;
   int date = PascalDate(86, 12, 15);
+  int firstBlock = 0;  // where the file starts; 0 = right after the one before
 };
 Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files, int totalBlocks = 280);
 // Overwrites one little-endian word of a directory entry (slot 0 is the volume entry) in a

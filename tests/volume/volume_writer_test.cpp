@@ -368,6 +368,69 @@ TEST(Crunch, ClosesEveryGapAndKeepsEveryFile) {
   EXPECT_EQ(overlapping, broken);
 }
 
+// Bad-block files mark blocks no file may use: crunch leaves them where they are and packs the
+// others around them, each file before one when it fits in the room left there.
+TEST(Crunch, PacksTheFilesAroundBadBlocks) {
+  struct Placed {
+    std::string name;
+    int kind;
+    int first;
+    int blocks;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Placed> before;
+    std::vector<int> firstsAfter;  // in the order of `before`
+    int moved;
+  };
+  const std::vector<Case> cases = {
+      {"files go before and after",
+       {{"A", 5, 6, 2},
+        {"C", 5, 10, 3},
+        {"BAD", 1, 13, 1},
+        {"D", 5, 14, 2},
+        {"E", 2, 20, 5},
+        {"BAD2", 1, 26, 1},
+        {"F", 3, 30, 2}},
+       {6, 8, 13, 11, 14, 26, 19},
+       4},
+      {"no room before", {{"A", 5, 6, 2}, {"BAD", 1, 9, 1}, {"C", 5, 12, 3}}, {6, 9, 10}, 1},
+      {"bad blocks first", {{"BAD", 1, 6, 2}, {"A", 5, 20, 1}}, {6, 8}, 1},
+      {"nothing to move", {{"A", 5, 6, 1}, {"BAD", 1, 7, 1}, {"B", 5, 8, 1}}, {6, 7, 8}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<fixtures::VolumeFile> files;
+    for (const Placed& p : c.before) {
+      Bytes contents(static_cast<std::size_t>(p.blocks) * 512);
+      for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<std::uint8_t>(p.first + i / 512);
+      files.push_back({p.name, p.kind, contents, 512, fixtures::PascalDate(86, 12, 15), p.first});
+    }
+    Bytes image = fixtures::BuildPascalVolume("BAD", files, 100);
+    for (int block = 6; block < 100; ++block) {  // free blocks hold old bytes, to be zeroed
+      bool used = false;
+      for (const Placed& p : c.before) used |= block >= p.first && block < p.first + p.blocks;
+      if (!used) std::fill_n(image.begin() + block * 512, 512, 0xEE);
+    }
+    const volume::StoredFiles stored = volume::ReadStoredFiles(image);
+    Bytes crunched = image;
+    int moved = -1;
+    ASSERT_TRUE(volume::Crunch(crunched, &moved).Ok()) << c.what;
+    EXPECT_EQ(moved, c.moved) << c.what;
+    EXPECT_EQ(volume::VerifyChange(image, crunched, stored), std::vector<std::string>{}) << c.what;
+    const volume::Directory directory = *volume::ReadDirectory(crunched);
+    for (std::size_t i = 0; i < c.before.size(); ++i) {
+      const volume::DirectoryEntry* entry = volume::FindEntry(directory, c.before[i].name);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->firstBlock, c.firstsAfter[i]) << c.what << " " << c.before[i].name;
+    }
+    for (const volume::FreeGap& gap : volume::FreeGaps(directory, 100)) {
+      EXPECT_TRUE(std::all_of(crunched.begin() + gap.firstBlock * 512, crunched.begin() + gap.nextBlock * 512,
+                              [](std::uint8_t b) { return b == 0; }))
+          << c.what << " gap at " << gap.firstBlock;
+    }
+  }
+}
+
 TEST(VerifyChange, FindsEveryWayAChangeCanGoWrong) {
   Bytes image = EmptyVolume();
   Put(image, Data("A", 600, 1));
