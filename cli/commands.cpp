@@ -251,7 +251,7 @@ int RunMap(const std::vector<std::string>& arguments, std::ostream& out, std::os
   // The volume's own blocks: those of the image past its count are no part of it.
   const int volumeBlocks = volume::UsableBlocks(*image.directory, image.blocks);
   std::string blocks(static_cast<std::size_t>(volumeBlocks), '.');
-  for (int b = 0; b < std::min(volumeBlocks, volume::DirectoryEndBlock); ++b)
+  for (int b = 0; b < std::min(volumeBlocks, image.directory->FilesStart()); ++b)
     blocks[static_cast<std::size_t>(b)] = b < 2 ? '#' : '=';
   std::vector<std::vector<std::string>> legend;
   for (std::size_t i = 0; i < image.directory->entries.size(); ++i) {

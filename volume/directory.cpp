@@ -82,7 +82,8 @@ bool SameFile(const DirectoryEntry& a, const DirectoryEntry& b) {
 // One that repeats a live entry is what shifting the entries down leaves behind, not a lost file.
 bool LooksLive(const DirectoryEntry& entry, const Directory& directory, int volumeBlocks) {
   if (!NameProblem(entry.name, entry.nameLength, MaxFileNameLength).empty()) return false;
-  if (entry.firstBlock < DirectoryEndBlock || entry.nextBlock <= entry.firstBlock || entry.nextBlock > volumeBlocks)
+  if (entry.firstBlock < directory.FilesStart() || entry.nextBlock <= entry.firstBlock ||
+      entry.nextBlock > volumeBlocks)
     return false;
   if (entry.lastBlockBytes < 1 || entry.lastBlockBytes > 512) return false;
   return std::none_of(directory.entries.begin(), directory.entries.end(),
@@ -180,6 +181,19 @@ std::optional<Directory> ReadDirectory(ByteSpan volume) {
   directory.date = DecodeDate(directory.dateWord);
   const int slots = std::clamp(directory.fileCount, 0, MaxFiles);
   for (int slot = 1; slot <= slots; ++slot) directory.entries.push_back(ReadEntry(area, slot));
+  // The copy is compared slot by slot over every slot, the unused ones too, as both are written whole.
+  if (directory.Duplicated() && volume.size() >= DuplicateDirectoryEndBlock * BlockBytes) {
+    const ByteSpan copy = volume.subspan(DirectoryEndBlock * BlockBytes, area.size());
+    for (int slot = 0; slot <= MaxFiles; ++slot) {
+      const std::size_t at = static_cast<std::size_t>(slot) * DirectoryEntryBytes;
+      if (!std::equal(area.begin() + static_cast<std::ptrdiff_t>(at),
+                      area.begin() + static_cast<std::ptrdiff_t>(at + DirectoryEntryBytes),
+                      copy.begin() + static_cast<std::ptrdiff_t>(at))) {
+        if (directory.duplicateDiffers < 0) directory.duplicateDiffers = slot;
+        ++directory.duplicateDifferences;
+      }
+    }
+  }
   if (directory.fileCount <= MaxFiles) {
     const int volumeBlocks = UsableBlocks(directory, static_cast<int>(volume.size() / BlockBytes));
     for (int slot = slots + 1; slot <= MaxFiles; ++slot) {
@@ -207,17 +221,19 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
   if (directory.firstBlock != 0) {
     fatal("volume entry starts at block " + std::to_string(directory.firstBlock) + ", not 0");
   }
-  if (directory.directoryEnd != DirectoryEndBlock) {
-    fatal("volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) + ", not 6");
+  if (directory.directoryEnd != DirectoryEndBlock && directory.directoryEnd != DuplicateDirectoryEndBlock) {
+    fatal("volume entry puts the end of the directory at block " + std::to_string(directory.directoryEnd) +
+          ", not 6 (or 10 with a duplicate)");
   }
   if (directory.kind != 0) fatal("volume entry has kind " + std::to_string(directory.kind) + ", not 0");
   if (std::string why = NameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
     fatal("volume " + why);
   }
   const int volumeBlocks = UsableBlocks(directory, imageBlocks);
-  if (directory.blocks < DirectoryEndBlock || directory.blocks > MaxVolumeBlocks) {
-    fatal("volume says " + std::to_string(directory.blocks) + " blocks, not " + std::to_string(DirectoryEndBlock) +
-          " to " + std::to_string(MaxVolumeBlocks));
+  const int filesStart = directory.FilesStart();
+  if (directory.blocks < filesStart || directory.blocks > MaxVolumeBlocks) {
+    fatal("volume says " + std::to_string(directory.blocks) + " blocks, not " + std::to_string(filesStart) + " to " +
+          std::to_string(MaxVolumeBlocks));
   } else if (directory.blocks > imageBlocks) {
     // The end of the volume is missing from the image: what lies inside can still be read.
     report(0, volumeName,
@@ -229,6 +245,17 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
     fatal("bad file count " + std::to_string(directory.fileCount) + " (at most 77)");
   }
   if (std::string why = DateProblem(directory.date); !why.empty()) report(0, volumeName, "volume " + why, false);
+  if (directory.Duplicated() && imageBlocks < DuplicateDirectoryEndBlock) {
+    report(0, volumeName, "the duplicate directory in blocks 6-9 lies past the end of the image", true);
+  } else if (directory.duplicateDiffers >= 0) {
+    const int more = directory.duplicateDifferences - 1;
+    report(0, volumeName,
+           "the duplicate directory in blocks 6-9 differs from blocks 2-5 at " +
+               (directory.duplicateDiffers == 0 ? std::string("the volume entry")
+                                                : "entry " + std::to_string(directory.duplicateDiffers)) +
+               (more > 0 ? " and " + std::to_string(more) + " more" : ""),
+           true);
+  }
 
   const DirectoryEntry* previous = nullptr;
   for (const DirectoryEntry& entry : directory.entries) {
@@ -240,11 +267,11 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
       continue;
     }
     const bool inside =
-        entry.firstBlock >= DirectoryEndBlock && entry.nextBlock > entry.firstBlock && entry.nextBlock <= volumeBlocks;
+        entry.firstBlock >= filesStart && entry.nextBlock > entry.firstBlock && entry.nextBlock <= volumeBlocks;
     if (!inside) {
       report(entry.slot, entry.name,
-             "out of range: " + Range(entry.firstBlock, entry.nextBlock) + " do not lie in blocks 6-" +
-                 std::to_string(volumeBlocks - 1),
+             "out of range: " + Range(entry.firstBlock, entry.nextBlock) + " do not lie in blocks " +
+                 std::to_string(filesStart) + "-" + std::to_string(volumeBlocks - 1),
              true);
     } else if (previous != nullptr && entry.firstBlock < previous->firstBlock) {
       report(entry.slot, entry.name,
@@ -304,13 +331,13 @@ std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks, bool 
   std::vector<DirectoryEntry> claiming = directory.entries;
   if (sparePastCount) claiming.insert(claiming.end(), directory.pastCount.begin(), directory.pastCount.end());
   for (const DirectoryEntry& entry : claiming) {
-    const int first = std::max(entry.firstBlock, DirectoryEndBlock);
+    const int first = std::max(entry.firstBlock, directory.FilesStart());
     const int next = std::min(entry.nextBlock, volumeBlocks);
     if (next > first) used.emplace_back(first, next);
   }
   std::sort(used.begin(), used.end());
   std::vector<FreeGap> gaps;
-  int from = DirectoryEndBlock;
+  int from = directory.FilesStart();
   for (const auto& [first, next] : used) {
     if (first > from) gaps.push_back({from, first});
     from = std::max(from, next);

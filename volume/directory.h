@@ -14,6 +14,9 @@ namespace volume {
 
 constexpr int DirectoryFirstBlock = 2;
 constexpr int DirectoryEndBlock = 6;  // the first block after the directory
+// The Filer's Zero can keep a second copy of the directory in blocks 6-9; the volume entry then
+// ends the directory at block 10, and every change writes both copies.
+constexpr int DuplicateDirectoryEndBlock = 10;
 constexpr std::size_t DirectoryEntryBytes = 26;
 constexpr int MaxFiles = 77;
 constexpr int MaxVolumeNameLength = 7;
@@ -79,6 +82,13 @@ struct Directory {
   // Slots past the file count that still hold what looks like a live file: the p-System ignores
   // them and counts their blocks as free, yet their files are often still there to be read.
   std::vector<DirectoryEntry> pastCount;
+  // With a duplicate directory: the first slot (0 for the volume entry) where the copy in blocks
+  // 6-9 differs from blocks 2-5, and how many slots differ; -1 when they agree or there is none.
+  int duplicateDiffers = -1;
+  int duplicateDifferences = 0;
+  bool Duplicated() const { return directoryEnd == DuplicateDirectoryEndBlock; }
+  // The first block a file may take: after the directory and its copy.
+  int FilesStart() const { return Duplicated() ? DuplicateDirectoryEndBlock : DirectoryEndBlock; }
 };
 
 // Reads blocks 2 to 5 of a block-order volume; empty when the volume is too short to hold them.

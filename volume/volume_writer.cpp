@@ -91,6 +91,12 @@ void WriteRecords(Bytes& volume, Records records) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     std::copy(slots[i].begin(), slots[i].end(), area + (i + 1) * DirectoryEntryBytes);
   }
+  // A duplicate directory is written whole, as the first copy is, and so is back in step.
+  if (Get16(&records.volumeEntry[2]) == DuplicateDirectoryEndBlock &&
+      volume.size() >= DuplicateDirectoryEndBlock * BlockBytes) {
+    std::copy(area, area + (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes,
+              volume.data() + DirectoryEndBlock * BlockBytes);
+  }
 }
 
 int ImageBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
@@ -340,7 +346,8 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
   std::stable_sort(records.files.begin(), records.files.end(),
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
   const int blocks = VolumeBlocks(volume);
-  int previousNext = DirectoryEndBlock;
+  const int filesStart = ReadDirectory(volume)->FilesStart();
+  int previousNext = filesStart;
   for (const Record& record : records.files) {
     if (First(record) < previousNext || Next(record) <= First(record) || Next(record) > blocks) {
       return Fail(EditFailure::BadDirectory, NameOf(record) + " lies outside the volume or over another file");
@@ -372,7 +379,7 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
     return from;
   };
   Bytes changed = volume;
-  int to = DirectoryEndBlock;
+  int to = filesStart;
   int count = 0;
   for (Record& record : records.files) {
     const int length = Next(record) - First(record);
@@ -398,7 +405,7 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
   for (const auto& [first, next] : fixed) {
     for (int b = first; b < std::min(next, blocks); ++b) kept[static_cast<std::size_t>(b)] = true;
   }
-  for (int b = DirectoryEndBlock; b < blocks; ++b) {
+  for (int b = filesStart; b < blocks; ++b) {
     if (!kept[static_cast<std::size_t>(b)]) {
       std::fill_n(changed.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * BlockBytes), BlockBytes,
                   0);

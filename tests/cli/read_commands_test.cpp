@@ -45,13 +45,15 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
   EXPECT_EQ(dos.find(images.dos), header.find("IMAGE"));
 
   const CliRun json = Cli({"info", "--json", images.dos});
-  EXPECT_EQ(json.out,
-            "{\"image\":" + cli::JsonString(images.dos) +
-                ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
-                "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
-                "at block 0, not "
-                "6)\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
-                "\"date\":\"1986-12-15\",\"problems\":0}\n");
+  EXPECT_EQ(
+      json.out,
+      "{\"image\":" + cli::JsonString(images.dos) +
+          ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
+          "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
+          "at block 0, not "
+          "6 (or 10 with a "
+          "duplicate))\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
+          "\"date\":\"1986-12-15\",\"problems\":0}\n");
 }
 
 // Volumes of any size are read; blocks of the image past the volume's count are said to be unused.

@@ -257,6 +257,32 @@ TEST(Salvage, LsMarksTheDamagedEntries) {
                         "them)\n");
 }
 
+// A duplicate directory out of step is told by check; the map shows both copies as directory, and
+// a forced change writes both, back in step.
+TEST(Salvage, ADuplicateDirectoryOutOfStepIsToldAndMendedByAForcedChange) {
+  fixtures::TempFolder folder;
+  Bytes volume = fixtures::BuildPascalVolume(
+      "TWIN", {{"A", 5, Bytes(1024, 1), 512, fixtures::PascalDate(86, 12, 15), 10}, {"B", 5, Bytes(512, 2)}});
+  fixtures::DuplicateTheDirectory(volume);
+  volume[6 * 512 + 26 + 7] = 'Z';  // the copy names the first file Z
+  const std::string image = folder / "twin.vol";
+  fixtures::WriteFile(image, volume);
+  const CliRun check = Cli({"check", image});
+  EXPECT_EQ(check.code, 3);
+  EXPECT_EQ(check.out,
+            image + ": volume TWIN: the duplicate directory in blocks 6-9 differs from blocks 2-5 at entry 1\n");
+  const CliRun map = Cli({"map", image});
+  EXPECT_EQ(map.out.substr(0, 26), "T00 ##======\nT01 ==aab...\n");
+  EXPECT_EQ(Cli({"cat", image, "A"}).out, std::string(1024, '\x01'));
+  fixtures::WriteFile(folder / "c.bin", Bytes(10, 3));
+  EXPECT_EQ(Cli({"put", image, folder / "c.bin"}).code, 4);
+  EXPECT_EQ(Cli({"put", image, folder / "c.bin", "--force"}).code, 0);
+  EXPECT_EQ(Cli({"check", image}).code, 0);
+  const Bytes after = fixtures::ReadFile(image);
+  EXPECT_TRUE(std::equal(after.begin() + 2 * 512, after.begin() + 6 * 512, after.begin() + 6 * 512));
+  EXPECT_EQ(volume::FindEntry(*volume::ReadDirectory(after), "C.BIN")->firstBlock, 13);
+}
+
 // Only a volume entry that cannot be read refuses the volume, with the reason.
 TEST(Salvage, AnUnreadableVolumeEntryRefusesTheVolumeSayingWhy) {
   fixtures::TempFolder folder;

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(volume::JudgeDirectory(*directory, imageBlocks).empty() == !disqualified, "judging disagrees with the check");
 
   int usedBlocks = 0;
-  int previousNext = volume::DirectoryEndBlock;
+  int previousNext = directory->FilesStart();
   for (const volume::DirectoryEntry& entry : directory->entries) {
     Require(entry.name.size() <= volume::MaxFileNameLength, "a file name over 15 characters read");
     const volume::ByteSpan bytes = volume::FileBytes(image, entry);
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!disqualified) {
-    Require(volume::FreeBlocks(*directory, imageBlocks) + usedBlocks + volume::DirectoryEndBlock == blocks,
+    Require(volume::FreeBlocks(*directory, imageBlocks) + usedBlocks + directory->FilesStart() == blocks,
             "free and used blocks do not add up to the volume");
   }
   return 0;

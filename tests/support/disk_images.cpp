@@ -164,6 +164,11 @@ void PutDirectoryName(Bytes& volume, int slot, const std::string& name) {
   PutString(volume, kDirectoryFirst * 512 + kEntrySize * static_cast<std::size_t>(slot) + 6, name);
 }
 
+void DuplicateTheDirectory(Bytes& volume) {
+  PutDirectoryWord(volume, 0, 2, 10);
+  std::copy(volume.begin() + 2 * 512, volume.begin() + 6 * 512, volume.begin() + 6 * 512);
+}
+
 Bytes TwoImgFile(const Bytes& disk, int format) {
   Bytes file(64, 0);
   const std::string magic = "2IMGTROV";

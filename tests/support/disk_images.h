@@ -60,6 +60,10 @@ struct VolumeFile {
   int firstBlock = 0;  // where the file starts; 0 = right after the one before
 };
 Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files, int totalBlocks = 280);
+// Makes the volume keep a duplicate of its directory in blocks 6-9, as the Filer's Zero can: the
+// volume entry ends the directory at block 10 and blocks 2-5 are copied there (files must start
+// at block 10 or later).
+void DuplicateTheDirectory(Bytes& volume);
 // Overwrites one little-endian word of a directory entry (slot 0 is the volume entry) in a
 // block-order volume, to plant a fault.
 void PutDirectoryWord(Bytes& volume, int slot, int offset, int value);

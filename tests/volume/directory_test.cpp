@@ -180,8 +180,8 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
        "volume says 1600 blocks, the image holds only 280: blocks 280-1599 are missing", true},
       {"volume too small", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 14, 5); }, 0,
        "volume says 5 blocks, not 6 to 32767", true},
-      {"directory end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 2, 10); }, 0,
-       "volume entry puts the end of the directory at block 10, not 6", true},
+      {"directory end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 2, 8); }, 0,
+       "volume entry puts the end of the directory at block 8, not 6 (or 10 with a duplicate)", true},
       {"volume kind", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 4, 3); }, 0, "volume entry has kind 3, not 0",
        true},
   };
@@ -193,6 +193,50 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
     EXPECT_EQ(problems[0].slot, c.slot) << c.what;
     EXPECT_EQ(problems[0].message, c.message) << c.what;
     EXPECT_EQ(problems[0].disqualifying, c.disqualifying) << c.what;
+  }
+}
+
+// A duplicate directory in blocks 6-9 is read and compared with the first copy slot by slot.
+TEST(CheckDirectory, ComparesTheDuplicateDirectoryWithTheFirst) {
+  const Bytes base = fixtures::BuildPascalVolume(
+      "TWIN", {{"A", 5, Bytes(1024, 1), 512, fixtures::PascalDate(86, 12, 15), 10}, {"B", 5, Bytes(512, 2)}});
+  struct Case {
+    const char* what;
+    void (*plant)(Bytes&);
+    std::string problem;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"in step", [](Bytes&) {}, ""},
+      {"entry 2 differs", [](Bytes& v) { v[6 * 512 + 2 * 26 + 7] = 'X'; },
+       "the duplicate directory in blocks 6-9 differs from blocks 2-5 at entry 2"},
+      {"volume entry and an unused slot differ",
+       [](Bytes& v) {
+         v[6 * 512 + 20] ^= 1;
+         v[6 * 512 + 50 * 26] = 7;
+       },
+       "the duplicate directory in blocks 6-9 differs from blocks 2-5 at the volume entry and 1 more"},
+      {"a file in the copy's blocks",
+       [](Bytes& v) {
+         fixtures::PutDirectoryWord(v, 1, 0, 8);
+         std::copy(v.begin() + 2 * 512, v.begin() + 6 * 512, v.begin() + 6 * 512);
+       },
+       "out of range: blocks 8-11 do not lie in blocks 10-279"},
+  };
+  for (const Case& c : cases) {
+    Bytes image = base;
+    fixtures::DuplicateTheDirectory(image);
+    c.plant(image);
+    const volume::Directory directory = *volume::ReadDirectory(image);
+    EXPECT_EQ(directory.FilesStart(), 10);
+    const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(directory, 280);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(problems.empty()) << c.what << ": " << problems[0].message;
+      EXPECT_EQ(volume::FreeBlocks(directory, 280), 280 - 10 - 3) << c.what;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.what;
+      EXPECT_EQ(problems[0].message, c.problem) << c.what;
+      EXPECT_FALSE(problems[0].fatal);
+    }
   }
 }
 

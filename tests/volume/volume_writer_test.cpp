@@ -431,6 +431,36 @@ TEST(Crunch, PacksTheFilesAroundBadBlocks) {
   }
 }
 
+// Every change writes the directory in both places, so a duplicate stays in step (and one out of
+// step is put back in step), and no file goes into the copy's blocks.
+TEST(Changes, WriteTheDuplicateDirectoryToo) {
+  Bytes base = fixtures::BuildPascalVolume(
+      "TWIN", {{"A", 5, Bytes(1024, 1), 512, fixtures::PascalDate(86, 12, 15), 12}, {"B", 5, Bytes(512, 2)}});
+  fixtures::DuplicateTheDirectory(base);
+  struct Change {
+    const char* what;
+    bool (*apply)(Bytes&);
+  };
+  const std::vector<Change> changes = {
+      {"put",
+       [](Bytes& v) { return volume::PutFile(v, Data("NEW", 700, 3), volume::Placement::FirstFit, false).Ok(); }},
+      {"rm", [](Bytes& v) { return volume::RemoveFile(v, "A").Ok(); }},
+      {"rename", [](Bytes& v) { return volume::RenameFile(v, "B", "C").Ok(); }},
+      {"crunch", [](Bytes& v) { return volume::Crunch(v).Ok(); }},
+  };
+  for (const bool outOfStep : {false, true}) {
+    for (const Change& c : changes) {
+      Bytes image = base;
+      if (outOfStep) image[6 * 512 + 26 + 7] = 'Z';
+      ASSERT_TRUE(c.apply(image)) << c.what;
+      EXPECT_TRUE(std::equal(image.begin() + 2 * 512, image.begin() + 6 * 512, image.begin() + 6 * 512)) << c.what;
+      const volume::Directory directory = *volume::ReadDirectory(image);
+      EXPECT_TRUE(volume::CheckDirectory(directory, 280).empty()) << c.what;
+      for (const volume::DirectoryEntry& entry : directory.entries) EXPECT_GE(entry.firstBlock, 10) << c.what;
+    }
+  }
+}
+
 TEST(VerifyChange, FindsEveryWayAChangeCanGoWrong) {
   Bytes image = EmptyVolume();
   Put(image, Data("A", 600, 1));
