@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -64,7 +65,8 @@ const char* const RenameHelp =
 const char* const CrunchHelp =
     "Usage: trovik-cli crunch IMAGE [--force]\n"
     "Moves the files down, in their order, to close the gaps between them, like the Filer's\n"
-    "Krunch: all the free space ends up after the last file. --force changes an image that fails\n"
+    "Krunch: all the free space ends up after the last file. Bad-block files never move; files are\n"
+    "packed around them. --force changes an image that fails\n"
     "the check (but never one whose files overlap), has other hard links, or whose group you\n"
     "cannot keep.\n";
 
@@ -108,8 +110,9 @@ volume::Bytes ImageBytes(const LoadedImage& image, const volume::Bytes& changed)
 using Edit =
     std::function<int(volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out)>;
 
+// `renamed`, when given, is filled by the edit with the files it renamed (old name to new).
 int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps,
-                const Edit& edit) {
+                const Edit& edit, const std::map<std::string, std::string>* renamed = nullptr) {
   // Held from before the image is read until it is replaced, so that a change made meanwhile by
   // another run is never overwritten: that run waits, then reads this change.
   std::unique_ptr<host::HeldImage> held;
@@ -163,7 +166,9 @@ int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::os
     out << done.str();
     return worst;
   }
-  if (const std::vector<std::string> wrong = volume::VerifyChange(image.volume, changed, expected); !wrong.empty()) {
+  if (const std::vector<std::string> wrong = volume::VerifyChange(
+          image.volume, changed, expected, renamed != nullptr ? *renamed : std::map<std::string, std::string>{});
+      !wrong.empty()) {
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
@@ -322,25 +327,28 @@ int RenameOne(const ParsedArguments& parsed, Reporter& reporter, std::ostream& o
   if (std::string why = volume::FileNameProblem(newName); !why.empty()) {
     return reporter.Fail(UsageOrIoError, parsed.operands[2], why);
   }
-  return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
-                     [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
-                       int worst = Done;
-                       const std::vector<std::string> names =
-                           MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);
-                       if (names.size() > 1) {
-                         return reporter.Fail(UsageOrIoError, path,
-                                              parsed.operands[1] + " matches " + std::to_string(names.size()) +
-                                                  " files; rename takes one");
-                       }
-                       if (names.empty()) return worst;
-                       const volume::EditOutcome outcome = volume::RenameFile(volume, names[0], newName);
-                       if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
-                       const volume::StoredFile file = expected.at(names[0]);
-                       expected.erase(names[0]);
-                       expected[newName] = file;
-                       out << Printable(names[0]) << " -> " << Printable(newName) << "\n";
-                       return worst;
-                     });
+  std::map<std::string, std::string> renamed;
+  return ChangeImage(
+      path, parsed.Has("force"), reporter, out, steps,
+      [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
+        int worst = Done;
+        const std::vector<std::string> names = MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);
+        if (names.size() > 1) {
+          return reporter.Fail(
+              UsageOrIoError, path,
+              parsed.operands[1] + " matches " + std::to_string(names.size()) + " files; rename takes one");
+        }
+        if (names.empty()) return worst;
+        const volume::EditOutcome outcome = volume::RenameFile(volume, names[0], newName);
+        if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+        const volume::StoredFile file = expected.at(names[0]);
+        expected.erase(names[0]);
+        expected[newName] = file;
+        renamed[names[0]] = newName;
+        out << Printable(names[0]) << " -> " << Printable(newName) << "\n";
+        return worst;
+      },
+      &renamed);
 }
 
 int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps) {

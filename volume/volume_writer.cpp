@@ -157,6 +157,24 @@ std::vector<std::string_view> HostLines(ByteSpan text) {
   return lines;
 }
 
+// The text with every old name that stands as a word (after a space or at the start, before a
+// space, "(" or the end) replaced by its new name.
+std::string Renamed(std::string text, const std::map<std::string, std::string>& renamed) {
+  for (const auto& [from, to] : renamed) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      const std::size_t end = at + from.size();
+      const bool word = (at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' ');
+      if (word) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+      } else {
+        ++at;
+      }
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string VolumeFileName(std::string_view name) {
@@ -423,6 +441,8 @@ StoredFiles ReadStoredFiles(ByteSpan volume) {
   if (!directory) return files;
   const std::uint8_t* area = volume.data() + DirectoryFirstBlock * BlockBytes;
   for (const DirectoryEntry& entry : directory->entries) {
+    // An empty slot inside the count holds no file (and a forced change drops it).
+    if (entry.nameLength == 0 && entry.firstBlock == 0 && entry.nextBlock == 0) continue;
     StoredFile file;
     file.kindWord = Get16(area + static_cast<std::size_t>(entry.slot) * DirectoryEntryBytes + 4);
     file.date = entry.dateWord;
@@ -433,7 +453,8 @@ StoredFiles ReadStoredFiles(ByteSpan volume) {
   return files;
 }
 
-std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected) {
+std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected,
+                                      const std::map<std::string, std::string>& renamed) {
   std::vector<std::string> problems;
   const int blocks = static_cast<int>(after.size() / BlockBytes);
   const std::optional<Directory> afterDirectory = ReadDirectory(after);
@@ -441,7 +462,7 @@ std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const Sto
   std::multiset<std::string> known;
   if (const std::optional<Directory> beforeDirectory = ReadDirectory(before)) {
     for (const DirectoryProblem& problem : CheckDirectory(*beforeDirectory, blocks)) {
-      known.insert(problem.name + ": " + problem.message);
+      known.insert(Renamed(problem.name, renamed) + ": " + Renamed(problem.message, renamed));
     }
   }
   for (const DirectoryProblem& problem : CheckDirectory(*afterDirectory, blocks)) {

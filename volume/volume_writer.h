@@ -85,6 +85,9 @@ StoredFiles ReadStoredFiles(ByteSpan volume);
 
 // Why a changed volume cannot be written: every check problem that `before` did not have, every
 // file of `expected` missing or different, and every file not expected. Empty when all is well.
-std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected);
+// A renamed file's problems, and the problems of others that name it, are the same problems under
+// its new name: `renamed` maps old names to new.
+std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected,
+                                      const std::map<std::string, std::string>& renamed = {});
 
 }  // namespace volume

@@ -189,11 +189,20 @@ TEST(Salvage, AForcedChangeAddsNoProblemAndTakesNoClaimedBlock) {
       change.push_back("--force");
       const CliRun forced = Cli(change);
       const Bytes after = fixtures::ReadFile(image);
+      // Only crunch refuses, and only files that overlap or lie outside the volume.
       if (forced.code != 0) {
+        EXPECT_EQ(change[0], "crunch") << forced.err;
         EXPECT_EQ(after, damaged) << forced.err;
         continue;
       }
-      const std::multiset<std::string> old = ProblemsOf(damaged);
+      // A renamed file's problems are the same problems under its new name.
+      std::multiset<std::string> old;
+      for (std::string problem : ProblemsOf(damaged)) {
+        for (std::size_t at; change[0] == "rename" && (at = problem.find("HELLO.TEXT")) != std::string::npos;) {
+          problem.replace(at, 10, "GREET.TEXT");
+        }
+        old.insert(problem);
+      }
       for (const std::string& problem : ProblemsOf(after)) EXPECT_EQ(old.count(problem), 1u) << problem;
       if (change[0] == "put") {
         const volume::DirectoryEntry* put = volume::FindEntry(*volume::ReadDirectory(after), "NEW.BIN");
