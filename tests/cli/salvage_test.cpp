@@ -205,7 +205,8 @@ TEST(Salvage, AForcedChangeAddsNoProblemAndTakesNoClaimedBlock) {
       }
       for (const std::string& problem : ProblemsOf(after)) EXPECT_EQ(old.count(problem), 1u) << problem;
       if (change[0] == "put") {
-        const volume::DirectoryEntry* put = volume::FindEntry(*volume::ReadDirectory(after), "NEW.BIN");
+        const volume::Directory changed = *volume::ReadDirectory(after);
+        const volume::DirectoryEntry* put = volume::FindEntry(changed, "NEW.BIN");
         ASSERT_NE(put, nullptr);
         for (int b = put->firstBlock; b < put->nextBlock; ++b) EXPECT_FALSE(claimed[b]) << "block " << b;
       }
