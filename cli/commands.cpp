@@ -44,7 +44,8 @@ const char* const ProgramHelp =
     "\n"
     "'trovik-cli COMMAND --help' describes a command; --version prints the version.\n"
     "Exit status: 0 done; 1 usage or I/O error; 2 not a p-System volume (order ambiguous, no\n"
-    "p-System directory, not a disk image); 3 check found problems; 4 refused (output exists,\n"
+    "p-System directory, not a disk image, a volume entry that cannot be read); 3 the directory has\n"
+    "problems, and all that could be read was given; 4 refused (output exists,\n"
     "output is the input, already in the target order, the name is taken, the image is read-only\n"
     "or fails the check). With several images or files the highest applies.\n";
 
@@ -59,7 +60,8 @@ std::string FormatName(volume::ImageFormat format) { return format == volume::Im
 const char* const InfoHelp =
     "Usage: trovik-cli info [--json] IMAGE...\n"
     "For each image: its sector order and the evidence for it, the volume's name, size, number of\n"
-    "files and free blocks. --json writes one JSON object per image and line.\n";
+    "files and free blocks. --json writes one JSON object per image and line. A damaged volume is\n"
+    "given with \"damaged\" and the count of its problems (exit 3).\n";
 
 int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Reporter reporter(err, "info");
@@ -118,7 +120,9 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
 const char* const LsHelp =
     "Usage: trovik-cli ls [-l] [--json] IMAGE\n"
     "Lists the volume's directory: name, kind, blocks, bytes, date. -l adds each file's first and\n"
-    "next block and shows the free gaps between files. --json writes one JSON object.\n";
+    "next block, shows the free gaps between files, and lists apart the entries past the file count\n"
+    "that look like files. On a damaged volume a PROBLEM column marks the damaged entries (exit 3).\n"
+    "--json writes one JSON object.\n";
 
 int RunLs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Reporter reporter(err, "ls");
@@ -283,7 +287,9 @@ const char* const CheckHelp =
     "Usage: trovik-cli check [--json] IMAGE...\n"
     "Reports every problem in each volume's directory, one per line: overlaps, blocks out of\n"
     "range, entries out of block order, two files of one name (ignoring case), bad names, bad\n"
-    "counts, bad dates, a file count that does not match the entries.\n"
+    "counts, bad dates, a file count that does not match the entries, a volume larger than the\n"
+    "image, a duplicate directory that differs from the first; and, as notes, entries past the\n"
+    "file count that look like files.\n"
     "Exits with 3 when any image has a problem. --json writes one JSON object per image and line.\n";
 
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -329,7 +335,8 @@ const char* const CatHelp =
     "Usage: trovik-cli cat IMAGE FILE\n"
     "Writes a file of the volume to standard output: a TEXT file decoded to lines (indentation\n"
     "expanded, CR written as LF, padding dropped), any other kind as its bytes. FILE matches\n"
-    "ignoring letter case when no name matches exactly.\n";
+    "ignoring letter case when no name matches exactly, or names an entry past the file count. On a\n"
+    "damaged volume the file's blocks inside the volume are given, with a warning per problem (exit 3).\n";
 
 // Bytes that are not plain text (kept in the text, or a stray DLE read as blanks or dropped) are
 // told once, with the first of them, so that nothing passes silently.

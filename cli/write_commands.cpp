@@ -83,7 +83,9 @@ const char* const GetHelp =
     "Copies files out of the volume, all of them when no NAME or GLOB is given (* and ? match\n"
     "ignoring letter case). TEXT files become NAME.txt, decoded to lines; --raw keeps their bytes\n"
     "and name. Other files keep their bytes. Each file is dated with its p-System date; names are\n"
-    "made safe for the host. An existing file is kept unless --force is given.\n"
+    "made safe for the host. An existing file is kept unless --force is given. A NAME or GLOB also\n"
+    "finds entries past the file count. On a damaged volume every file with blocks inside the volume\n"
+    "is given, with a warning per problem (exit 3).\n"
     "  -d, --dir DIR   the folder to write into (default: the current folder)\n"
     "      --raw       TEXT files as their bytes\n"
     "      --force     replace existing files\n";
