@@ -44,8 +44,10 @@ struct LoadedImage {
 // Reads and opens the image and decides its order; Done, or the exit code of a failure already
 // reported. Without a directory: with `needDirectory` a reported failure, otherwise NotAVolume
 // left for the caller to tell.
+// With `directoryOnly`, a raw image larger than a floppy is read no further than its first 140 KB:
+// enough for its directory, and `volume` then holds only that much.
 int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, bool needDirectory,
-              volume::Strictness strictness = volume::Strictness::WholeDirectory);
+              volume::Strictness strictness = volume::Strictness::WholeDirectory, bool directoryOnly = false);
 
 // "2 problems", "1 problem and 1 note", "1 note": what check finds, told in one phrase.
 std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems);

@@ -2,6 +2,7 @@
 // info, ls, map, check, cat, block.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -73,7 +74,8 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
   int worst = Done;
   for (const std::string& path : parsed.operands) {
     LoadedImage image;
-    const int code = LoadImage(path, reporter, image, false, volume::Strictness::VolumeEntry);
+    // info reads no file, so no more of a large volume than its directory.
+    const int code = LoadImage(path, reporter, image, false, volume::Strictness::VolumeEntry, true);
     worst = std::max(worst, code);
     if (image.file.empty() && code != Done) {
       if (json) out << "{\"image\":" << JsonString(path) << ",\"error\":true}\n";
@@ -516,28 +518,41 @@ int ReportNoDirectory(const LoadedImage& image, Reporter& reporter) {
 }
 
 int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, bool needDirectory,
-              volume::Strictness strictness) {
+              volume::Strictness strictness, bool directoryOnly) {
   image.path = path;
   std::string error;
-  if (!host::ReadWholeFile(path, image.file, error)) return reporter.Fail(UsageOrIoError, path, error);
+  std::uint64_t fileBytes = 0;
+  if (!host::ReadFileStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
+    return reporter.Fail(UsageOrIoError, path, error);
+  }
+  const auto twoImg = [&] {
+    return image.file.size() >= 4 && std::equal(image.file.begin(), image.file.begin() + 4, "2IMG");
+  };
+  if (image.file.size() < fileBytes && twoImg() && !host::ReadWholeFile(path, image.file, error)) {
+    return reporter.Fail(UsageOrIoError, path, error);
+  }
+  fileBytes = std::max<std::uint64_t>(fileBytes, image.file.size());
   image.identity = host::Identify(path);
-  const volume::ImageOpening opening = volume::OpenImage(image.file);
+  const volume::ImageOpening opening = volume::OpenImage(image.file, static_cast<std::size_t>(fileBytes));
   if (!opening.layout) {
     image.file.clear();
     return reporter.Fail(NotAVolume, path, opening.error);
   }
   image.layout = *opening.layout;
-  const volume::ByteSpan disk = volume::DiskData(image.file, image.layout);
-  image.blocks = static_cast<int>(disk.size() / volume::BlockBytes);
-  image.verdict = volume::DetectOrder(disk, image.layout.declaredOrder);
+  // Read in part, the disk is the file's start: a raw image of block order.
+  const bool partial = image.file.size() < fileBytes;
+  const volume::ByteSpan disk = partial ? volume::ByteSpan(image.file) : volume::DiskData(image.file, image.layout);
+  const std::size_t diskBytes = partial ? static_cast<std::size_t>(fileBytes) : disk.size();
+  image.blocks = static_cast<int>(diskBytes / volume::BlockBytes);
+  image.verdict = volume::DetectOrder(disk, image.layout.declaredOrder, volume::Strictness::WholeDirectory, diskBytes);
   if (strictness == volume::Strictness::VolumeEntry && image.verdict.finding == volume::OrderFinding::NoDirectory) {
-    image.verdict = volume::DetectOrder(disk, image.layout.declaredOrder, strictness);
+    image.verdict = volume::DetectOrder(disk, image.layout.declaredOrder, strictness, diskBytes);
   }
   const volume::OrderFinding finding = image.verdict.finding;
   if (finding == volume::OrderFinding::Dos || finding == volume::OrderFinding::Block) {
     image.volume = volume::ToBlockOrder(
         disk, finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos : volume::SectorOrder::Block);
-    image.directory = volume::ReadDirectory(image.volume);
+    image.directory = volume::ReadDirectory(image.volume, image.blocks);
     // A 2IMG header can name an order in which no directory reads; such a volume has none.
     if (image.directory && !volume::JudgeDirectory(*image.directory, image.blocks, strictness).empty()) {
       image.directory.reset();

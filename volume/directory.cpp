@@ -166,7 +166,8 @@ std::int64_t DirectoryEntry::Length() const {
   return static_cast<std::int64_t>(nextBlock - firstBlock - 1) * 512 + lastBlockBytes;
 }
 
-std::optional<Directory> ReadDirectory(ByteSpan volume) {
+std::optional<Directory> ReadDirectory(ByteSpan volume, int imageBlocks) {
+  if (imageBlocks < 0) imageBlocks = static_cast<int>(volume.size() / BlockBytes);
   if (volume.size() < DirectoryEndBlock * BlockBytes) return std::nullopt;
   const ByteSpan area =
       volume.subspan(DirectoryFirstBlock * BlockBytes, (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes);
@@ -195,7 +196,7 @@ std::optional<Directory> ReadDirectory(ByteSpan volume) {
     }
   }
   if (directory.fileCount <= MaxFiles) {
-    const int volumeBlocks = UsableBlocks(directory, static_cast<int>(volume.size() / BlockBytes));
+    const int volumeBlocks = UsableBlocks(directory, imageBlocks);
     for (int slot = slots + 1; slot <= MaxFiles; ++slot) {
       DirectoryEntry entry = ReadEntry(area, slot);
       if (LooksLive(entry, directory, volumeBlocks)) directory.pastCount.push_back(std::move(entry));

@@ -92,8 +92,9 @@ struct Directory {
 };
 
 // Reads blocks 2 to 5 of a block-order volume; empty when the volume is too short to hold them.
-// Every slot is read on its own, whatever the others hold.
-std::optional<Directory> ReadDirectory(ByteSpan volume);
+// Every slot is read on its own, whatever the others hold. `volume` may be the start of an image
+// of `imageBlocks` blocks (at least its first 10), when no file is to be read.
+std::optional<Directory> ReadDirectory(ByteSpan volume, int imageBlocks = -1);
 
 struct DirectoryProblem {
   int slot = 0;      // 0 for the volume entry

@@ -42,14 +42,19 @@ ImageOpening OpenTwoImg(ByteSpan file) {
 
 }  // namespace
 
-ImageOpening OpenImage(ByteSpan file) {
-  if (file.size() >= 4 && file[0] == '2' && file[1] == 'I' && file[2] == 'M' && file[3] == 'G') return OpenTwoImg(file);
-  // Any whole number of blocks may be a block-order volume; whether it is one, its directory says.
-  const std::size_t blocks = file.size() / BlockBytes;
-  if (file.size() % BlockBytes == 0 && blocks >= MinVolumeBlocks && blocks <= MaxVolumeBlocks) {
-    return {ImageLayout{ImageFormat::Raw, 0, file.size(), std::nullopt}, {}};
+ImageOpening OpenImage(ByteSpan file) { return OpenImage(file, file.size()); }
+
+ImageOpening OpenImage(ByteSpan file, std::size_t fileBytes) {
+  if (file.size() >= 4 && file[0] == '2' && file[1] == 'I' && file[2] == 'M' && file[3] == 'G') {
+    if (fileBytes != file.size()) return Refuse("2IMG read only in part");
+    return OpenTwoImg(file);
   }
-  return Refuse("not a disk image: " + std::to_string(file.size()) + " bytes (a volume is a whole number of " +
+  // Any whole number of blocks may be a block-order volume; whether it is one, its directory says.
+  const std::size_t blocks = fileBytes / BlockBytes;
+  if (fileBytes % BlockBytes == 0 && blocks >= MinVolumeBlocks && blocks <= MaxVolumeBlocks) {
+    return {ImageLayout{ImageFormat::Raw, 0, fileBytes, std::nullopt}, {}};
+  }
+  return Refuse("not a disk image: " + std::to_string(fileBytes) + " bytes (a volume is a whole number of " +
                 std::to_string(BlockBytes) + "-byte blocks, " + std::to_string(MinVolumeBlocks) + " to " +
                 std::to_string(MaxVolumeBlocks) + ", or a 2IMG file)");
 }

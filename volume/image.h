@@ -43,6 +43,9 @@ struct ImageOpening {
 
 // Judges the file's bytes by size and, for a 2IMG, by its header; never reads past the span.
 ImageOpening OpenImage(ByteSpan file);
+// The same for a file of `fileBytes` bytes of which `file` holds the start: a raw image is judged by
+// its size alone; a 2IMG needs the whole file.
+ImageOpening OpenImage(ByteSpan file, std::size_t fileBytes);
 
 // The disk's own bytes inside the file.
 inline ByteSpan DiskData(ByteSpan file, const ImageLayout& layout) {

@@ -87,6 +87,26 @@ TEST(Info, ReadsAVolumeOfAnySizeAndSaysWhatLiesPastIt) {
   }
 }
 
+// info reads no more of a large volume than its start, yet judges it by its whole size: a file
+// past the count that lies far beyond the start is still told, and a 2IMG is read whole.
+TEST(Info, JudgesALargeVolumeByItsWholeSize) {
+  fixtures::TempFolder folder;
+  Bytes volume = fixtures::BuildPascalVolume(
+      "FAR", {{"NEAR", 5, Bytes(512, 1)}, {"FAR", 5, Bytes(512, 2), 512, fixtures::PascalDate(86, 12, 15), 2000}},
+      2432);
+  fixtures::PutDirectoryWord(volume, 0, 16, 1);
+  fixtures::WriteFile(folder / "far.vol", volume);
+  fixtures::WriteFile(folder / "far.2mg", fixtures::TwoImgFile(volume, 1));
+  for (const std::string name : {"far.vol", "far.2mg"}) {
+    const CliRun run = Cli({"info", "--json", folder / name});
+    EXPECT_EQ(run.code, 3) << name << run.err;
+    EXPECT_NE(run.out.find("\"blocks\":2432,\"image_blocks\":2432,\"file_count\":1,\"free_blocks\":2425,"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("damaged: 1 note"), std::string::npos) << run.out;
+  }
+}
+
 TEST(Info, ReportsEachImageAndReturnsTheWorstCode) {
   Images images;
   fixtures::WriteFile(images.folder / "stamped.dsk", fixtures::StampedImage());
