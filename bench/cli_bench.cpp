@@ -1,6 +1,7 @@
 // trovik-cli against bare system calls: `convert -d` over 1,000 images in one process beside a
 // floor that reads each image, writes a temporary file, flushes it and renames it; and a whole
-// `trovik-cli info IMAGE` process beside `cat IMAGE > /dev/null`.
+// `trovik-cli info IMAGE` process beside `cat IMAGE > /dev/null`, for a floppy and for the largest
+// volume there is (32,767 blocks, 16 MB).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -105,6 +106,38 @@ bool RunQuietly(std::vector<std::string> command) {
   return spawned && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A volume of 32,767 blocks with 77 files filling most of it, made once for the whole run.
+const std::string& LargeVolume() {
+  static fixtures::TempFolder folder;
+  static const std::string path = [] {
+    std::vector<fixtures::VolumeFile> files;
+    for (int i = 0; i < 77; ++i) {
+      files.push_back({"FILE" + std::to_string(i) + ".DATA", 5,
+                       fixtures::Bytes(static_cast<std::size_t>(400) * 512, static_cast<std::uint8_t>(i))});
+    }
+    const std::string image = folder / "large.vol";
+    fixtures::WriteFile(image, fixtures::BuildPascalVolume("LARGE", files, 32767));
+    return image;
+  }();
+  return path;
+}
+
+void BM_CatLargeVolume(benchmark::State& state) {
+  const std::string image = LargeVolume();
+  for (auto _ : state) {
+    if (!RunQuietly({"/bin/cat", image})) state.SkipWithError("cat failed");
+  }
+}
+BENCHMARK(BM_CatLargeVolume)->Unit(benchmark::kMicrosecond);
+
+void BM_InfoLargeVolume(benchmark::State& state) {
+  const std::string image = LargeVolume();
+  for (auto _ : state) {
+    if (!RunQuietly({TROVIK_CLI_PATH, "info", image})) state.SkipWithError("trovik-cli info failed");
+  }
+}
+BENCHMARK(BM_InfoLargeVolume)->Unit(benchmark::kMicrosecond);
+
 void BM_CatImage(benchmark::State& state) {
   const std::string image = TheBatch().images[0];
   for (auto _ : state) {
@@ -124,6 +157,8 @@ BENCHMARK(BM_InfoProcess)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunAndReportRatios(
-      argc, argv, {{"BM_ConvertFolder", "BM_ConvertFolderFloor", 1.2}, {"BM_InfoProcess", "BM_CatImage", 2.0}});
+  return bench::RunAndReportRatios(argc, argv,
+                                   {{"BM_ConvertFolder", "BM_ConvertFolderFloor", 1.2},
+                                    {"BM_InfoProcess", "BM_CatImage", 2.0},
+                                    {"BM_InfoLargeVolume", "BM_CatLargeVolume", 2.0}});
 }

@@ -36,15 +36,34 @@ struct LoadedImage {
   volume::OrderVerdict verdict;
   volume::Bytes volume;  // block order; empty while the order is unknown
   std::optional<volume::Directory> directory;
-  int blocks = 0;  // of the volume, from its size
+  std::vector<volume::DirectoryProblem> problems;  // what check finds in the directory
+  int blocks = 0;                                  // of the volume, from its size
   std::optional<host::FileIdentity> identity;
 };
 
 // Reads and opens the image and decides its order; Done, or the exit code of a failure already
 // reported. Without a directory: with `needDirectory` a reported failure, otherwise NotAVolume
 // left for the caller to tell.
+// With `directoryOnly`, a raw image larger than a floppy is read no further than its first 140 KB:
+// enough for its directory, and `volume` then holds only that much.
 int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, bool needDirectory,
-              volume::Strictness strictness = volume::Strictness::WholeDirectory);
+              volume::Strictness strictness = volume::Strictness::WholeDirectory, bool directoryOnly = false);
+
+// "2 problems", "1 problem and 1 note", "1 note": what check finds, told in one phrase.
+std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems);
+bool IsNote(const volume::DirectoryProblem& problem);
+
+// After a read command has given all it could of a volume whose directory has problems: one line
+// saying so, and ProblemsFound; Done for a sound directory.
+int TellDamage(const LoadedImage& image, Reporter& reporter);
+
+// The entry a name finds: a listed file, else one past the file count.
+const volume::DirectoryEntry* FindAnyEntry(const volume::Directory& directory, const std::string& name);
+
+// Gives one file of a damaged volume as far as it can be read: its warnings go to `reporter`, one
+// line each. Null when none of its blocks lie inside the volume (told, too).
+std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volume::DirectoryEntry& entry,
+                                            Reporter& reporter);
 
 // Reports that no p-System directory was found (or where it reads both ways) with the evidence.
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);

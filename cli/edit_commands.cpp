@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -20,13 +21,13 @@ namespace cli {
 namespace {
 
 const char* const NewHelp =
-    "Usage: trovik-cli new IMAGE --name VOL [--blocks 280|1600] [--order block|dos] [--date YYYY-MM-DD] [--force]\n"
+    "Usage: trovik-cli new IMAGE --name VOL [--blocks N] [--order block|dos] [--date YYYY-MM-DD] [--force]\n"
     "Makes an empty p-System volume: boot blocks 0-1 zero, the directory in blocks 2-5, dated\n"
-    "today (or --date). 280 blocks (a 140 KB floppy, the default) or 1600 (800 KB). The order is\n"
-    "block order unless --order dos is given or IMAGE ends in .dsk or .do; DOS order is for 280\n"
-    "blocks only. An existing IMAGE is kept unless --force.\n"
+    "today (or --date). 280 blocks (a 140 KB floppy, the default) or any size from 6 blocks to\n"
+    "32767. The order is block order unless --order dos is given or IMAGE ends in .dsk or .do;\n"
+    "DOS order is for 280 blocks only. An existing IMAGE is kept unless --force.\n"
     "  --name VOL      the volume's name, 1 to 7 characters (upper-cased)\n"
-    "  --blocks N      280 (default) or 1600\n"
+    "  --blocks N      6 to 32767 (default 280; 1600 is an 800 KB disk)\n"
     "  --order ORDER   block or dos\n"
     "  --date DATE     the volume's date, 1940-01-01 to 2039-12-31\n"
     "  --force         replace an existing IMAGE\n";
@@ -64,7 +65,8 @@ const char* const RenameHelp =
 const char* const CrunchHelp =
     "Usage: trovik-cli crunch IMAGE [--force]\n"
     "Moves the files down, in their order, to close the gaps between them, like the Filer's\n"
-    "Krunch: all the free space ends up after the last file. --force changes an image that fails\n"
+    "Krunch: all the free space ends up after the last file. Bad-block files never move; files are\n"
+    "packed around them. --force changes an image that fails\n"
     "the check (but never one whose files overlap), has other hard links, or whose group you\n"
     "cannot keep.\n";
 
@@ -108,8 +110,9 @@ volume::Bytes ImageBytes(const LoadedImage& image, const volume::Bytes& changed)
 using Edit =
     std::function<int(volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out)>;
 
+// `renamed`, when given, is filled by the edit with the files it renamed (old name to new).
 int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps,
-                const Edit& edit) {
+                const Edit& edit, const std::map<std::string, std::string>* renamed = nullptr) {
   // Held from before the image is read until it is replaced, so that a change made meanwhile by
   // another run is never overwritten: that run waits, then reads this change.
   std::unique_ptr<host::HeldImage> held;
@@ -163,7 +166,9 @@ int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::os
     out << done.str();
     return worst;
   }
-  if (const std::vector<std::string> wrong = volume::VerifyChange(image.volume, changed, expected); !wrong.empty()) {
+  if (const std::vector<std::string> wrong = volume::VerifyChange(
+          image.volume, changed, expected, renamed != nullptr ? *renamed : std::map<std::string, std::string>{});
+      !wrong.empty()) {
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
@@ -322,25 +327,28 @@ int RenameOne(const ParsedArguments& parsed, Reporter& reporter, std::ostream& o
   if (std::string why = volume::FileNameProblem(newName); !why.empty()) {
     return reporter.Fail(UsageOrIoError, parsed.operands[2], why);
   }
-  return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
-                     [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
-                       int worst = Done;
-                       const std::vector<std::string> names =
-                           MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);
-                       if (names.size() > 1) {
-                         return reporter.Fail(UsageOrIoError, path,
-                                              parsed.operands[1] + " matches " + std::to_string(names.size()) +
-                                                  " files; rename takes one");
-                       }
-                       if (names.empty()) return worst;
-                       const volume::EditOutcome outcome = volume::RenameFile(volume, names[0], newName);
-                       if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
-                       const volume::StoredFile file = expected.at(names[0]);
-                       expected.erase(names[0]);
-                       expected[newName] = file;
-                       out << Printable(names[0]) << " -> " << Printable(newName) << "\n";
-                       return worst;
-                     });
+  std::map<std::string, std::string> renamed;
+  return ChangeImage(
+      path, parsed.Has("force"), reporter, out, steps,
+      [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
+        int worst = Done;
+        const std::vector<std::string> names = MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);
+        if (names.size() > 1) {
+          return reporter.Fail(
+              UsageOrIoError, path,
+              parsed.operands[1] + " matches " + std::to_string(names.size()) + " files; rename takes one");
+        }
+        if (names.empty()) return worst;
+        const volume::EditOutcome outcome = volume::RenameFile(volume, names[0], newName);
+        if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+        const volume::StoredFile file = expected.at(names[0]);
+        expected.erase(names[0]);
+        expected[newName] = file;
+        renamed[names[0]] = newName;
+        out << Printable(names[0]) << " -> " << Printable(newName) << "\n";
+        return worst;
+      },
+      &renamed);
 }
 
 int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps) {
@@ -348,19 +356,16 @@ int CrunchVolume(const ParsedArguments& parsed, Reporter& reporter, std::ostream
   const std::string& path = parsed.operands[0];
   return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
                      [&](volume::Bytes& volume, volume::StoredFiles&, Reporter& reporter, std::ostream& out) {
-                       // Crunch lists the files in block order, as they lie: compare each with itself.
-                       volume::Directory before = *volume::ReadDirectory(volume);
-                       std::stable_sort(before.entries.begin(), before.entries.end(),
-                                        [](const auto& a, const auto& b) { return a.firstBlock < b.firstBlock; });
-                       const volume::EditOutcome outcome = volume::Crunch(volume);
+                       int moved = 0;
+                       const volume::EditOutcome outcome = volume::Crunch(volume, &moved);
                        if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
                        const volume::Directory after = *volume::ReadDirectory(volume);
-                       int moved = 0;
-                       for (std::size_t i = 0; i < after.entries.size(); ++i)
-                         moved += after.entries[i].firstBlock != before.entries[i].firstBlock;
                        const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
+                       // Bad-block files stay where they are, so the free space may lie in several gaps.
+                       const std::size_t gaps = volume::FreeGaps(after, blocks).size();
                        out << moved << (moved == 1 ? " file" : " files") << " moved; "
-                           << volume::FreeBlocks(after, blocks) << " blocks free in one gap\n";
+                           << volume::FreeBlocks(after, blocks) << " blocks free in "
+                           << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
                        return static_cast<int>(Done);
                      });
 }
@@ -377,10 +382,13 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (!parsed.Has("name")) return reporter.Fail(UsageOrIoError, "usage", "--name VOL is required");
   const std::string& path = parsed.operands[0];
   const std::string blocksWord = parsed.Value("blocks", "280");
-  if (blocksWord != "280" && blocksWord != "1600") {
-    return reporter.Fail(UsageOrIoError, "usage", "--blocks takes 280 or 1600, not " + blocksWord);
+  const bool digits = blocksWord.size() <= 5 && blocksWord.find_first_not_of("0123456789") == std::string::npos;
+  const int blocks = digits ? std::stoi(blocksWord) : 0;
+  if (blocks < volume::MinVolumeBlocks || blocks > volume::MaxVolumeBlocks) {
+    return reporter.Fail(UsageOrIoError, "usage",
+                         "--blocks takes " + std::to_string(volume::MinVolumeBlocks) + " to " +
+                             std::to_string(volume::MaxVolumeBlocks) + ", not " + blocksWord);
   }
-  const int blocks = std::stoi(blocksWord);
   const std::string extension = volume::VolumeFileName(path.substr(std::min(path.size(), path.find_last_of('.'))));
   const bool dosByName = blocks == volume::FloppyBlocks && (extension == ".DSK" || extension == ".DO");
   const std::string order = parsed.Value("order", dosByName ? "dos" : "block");

@@ -20,6 +20,9 @@ struct FileIdentity {
 
 // The whole file, opened read-only; false with a one-line reason.
 bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error);
+// As ReadWholeFile, but no more than the first `limit` bytes; `fileBytes` is the file's size.
+bool ReadFileStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
+                   std::string& error);
 // The identity of the file a name leads to, when there is one.
 std::optional<FileIdentity> Identify(const std::string& path);
 // Whether anything, even a dangling symbolic link, has this name.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,12 @@ std::string Reason(int error) { return std::strerror(error); }
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
+  std::uint64_t fileBytes = 0;
+  return ReadFileStart(path, LargestImage, bytes, fileBytes, error);
+}
+
+bool ReadFileStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
+                   std::string& error) {
   // Opened without blocking, so that a FIFO with no writer (or a device) is told at once rather
   // than waited on; a regular file then reads as usual.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -44,7 +51,8 @@ bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& e
     ::close(fd);
     return false;
   }
-  bytes.resize(static_cast<std::size_t>(info.st_size));
+  fileBytes = static_cast<std::uint64_t>(info.st_size);
+  bytes.resize(std::min(static_cast<std::size_t>(info.st_size), limit));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);

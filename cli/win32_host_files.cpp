@@ -1,6 +1,7 @@
 // Windows backend of the host file access: UTF-8 names turned into wide names for CreateFileW and
 // MoveFileExW (of a TemporaryFile), so that every name reaches the file system intact.
 #include <windows.h>
+#include <algorithm>
 
 #include "cli/host_files.h"
 #include "cli/temporary_file.h"
@@ -47,6 +48,12 @@ class Handle {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
+  std::uint64_t fileBytes = 0;
+  return ReadFileStart(path, LargestImage, bytes, fileBytes, error);
+}
+
+bool ReadFileStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
+                   std::string& error) {
   Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) {
@@ -66,7 +73,8 @@ bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& e
     error = "too large for a disk image (" + std::to_string(size.QuadPart) + " bytes)";
     return false;
   }
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  fileBytes = static_cast<std::uint64_t>(size.QuadPart);
+  bytes.resize(std::min(static_cast<std::size_t>(size.QuadPart), limit));
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD got = 0;

@@ -83,7 +83,9 @@ const char* const GetHelp =
     "Copies files out of the volume, all of them when no NAME or GLOB is given (* and ? match\n"
     "ignoring letter case). TEXT files become NAME.txt, decoded to lines; --raw keeps their bytes\n"
     "and name. Other files keep their bytes. Each file is dated with its p-System date; names are\n"
-    "made safe for the host. An existing file is kept unless --force is given.\n"
+    "made safe for the host. An existing file is kept unless --force is given. A NAME or GLOB also\n"
+    "finds entries past the file count. On a damaged volume every file with blocks inside the volume\n"
+    "is given, with a warning per problem (exit 3).\n"
     "  -d, --dir DIR   the folder to write into (default: the current folder)\n"
     "      --raw       TEXT files as their bytes\n"
     "      --force     replace existing files\n";
@@ -129,13 +131,19 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
   const std::string folder = parsed.Value("dir", "");
   if (parsed.Has("dir") && !host::IsFolder(folder)) return reporter.Fail(UsageOrIoError, folder, "no such folder");
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true); code != Done) return code;
-  const std::vector<volume::DirectoryEntry>& entries = image.directory->entries;
+  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
+      code != Done)
+    return code;
+  // Entries past the file count are got when a name or pattern asks for them, never with "all".
+  std::vector<volume::DirectoryEntry> entries = image.directory->entries;
+  const std::vector<std::string> patterns(parsed.operands.begin() + 1, parsed.operands.end());
+  if (!patterns.empty()) {
+    entries.insert(entries.end(), image.directory->pastCount.begin(), image.directory->pastCount.end());
+  }
 
   int worst = Done;
   RunOutputs outputs;
   std::set<int> chosen;
-  const std::vector<std::string> patterns(parsed.operands.begin() + 1, parsed.operands.end());
   for (const std::string& pattern : patterns) {
     bool matched = false;
     for (const volume::DirectoryEntry& entry : entries) {
@@ -148,7 +156,9 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
   }
   for (const volume::DirectoryEntry& entry : entries) {
     if (!patterns.empty() && chosen.count(entry.slot) == 0) continue;
-    const volume::ByteSpan bytes = volume::FileBytes(image.volume, entry);
+    const std::optional<volume::ByteSpan> salvaged = SalvageFile(image, entry, reporter);
+    if (!salvaged) continue;
+    const volume::ByteSpan bytes = *salvaged;
     const bool decode = entry.kind == volume::TextKind && !parsed.Has("raw");
     const std::string target = host::JoinPath(folder, SafeHostName(entry.name) + (decode ? ".txt" : ""));
     int code = Done;
@@ -174,7 +184,7 @@ int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::os
     }
     worst = std::max(worst, code);
   }
-  return worst;
+  return std::max(worst, TellDamage(image, reporter));
 }
 
 }  // namespace cli

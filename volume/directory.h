@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "volume/image.h"
@@ -13,6 +14,9 @@ namespace volume {
 
 constexpr int DirectoryFirstBlock = 2;
 constexpr int DirectoryEndBlock = 6;  // the first block after the directory
+// The Filer's Zero can keep a second copy of the directory in blocks 6-9; the volume entry then
+// ends the directory at block 10, and every change writes both copies.
+constexpr int DuplicateDirectoryEndBlock = 10;
 constexpr std::size_t DirectoryEntryBytes = 26;
 constexpr int MaxFiles = 77;
 constexpr int MaxVolumeNameLength = 7;
@@ -27,9 +31,22 @@ struct PDate {
   int day = 0;
 };
 
+// Dates have one rule for reading, writing and checking: a day is valid when the standard
+// calendar (std::chrono, the proleptic Gregorian one) has it, so 29 February only in leap years.
+struct CivilDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+bool IsCalendarDay(const CivilDate& date);
+
 // Month in bits 0-3 (0 = no date), day in bits 4-8, year in bits 9-15; year 100 marks a file being
 // written; years 0-39 are 2000-2039 and 40-99 are 1940-1999.
 PDate DecodeDate(std::uint16_t word);
+// The date word the p-System reads back as this date. Returns why the date cannot be written, or "".
+std::string EncodeDate(const CivilDate& date, std::uint16_t& word);
+// "YYYY-MM-DD"; false for any other text.
+bool ParseDate(std::string_view text, CivilDate& date);
 // "1986-12-15"; "" for no date, "being written", or "bad date".
 std::string FormatDate(const PDate& date);
 
@@ -62,23 +79,40 @@ struct Directory {
   PDate date;
   std::uint16_t dateWord = 0;
   std::vector<DirectoryEntry> entries;  // the first min(fileCount, 77) slots
+  // Slots past the file count that still hold what looks like a live file: the p-System ignores
+  // them and counts their blocks as free, yet their files are often still there to be read.
+  std::vector<DirectoryEntry> pastCount;
+  // With a duplicate directory: the first slot (0 for the volume entry) where the copy in blocks
+  // 6-9 differs from blocks 2-5, and how many slots differ; -1 when they agree or there is none.
+  int duplicateDiffers = -1;
+  int duplicateDifferences = 0;
+  bool Duplicated() const { return directoryEnd == DuplicateDirectoryEndBlock; }
+  // The first block a file may take: after the directory and its copy.
+  int FilesStart() const { return Duplicated() ? DuplicateDirectoryEndBlock : DirectoryEndBlock; }
 };
 
 // Reads blocks 2 to 5 of a block-order volume; empty when the volume is too short to hold them.
-std::optional<Directory> ReadDirectory(ByteSpan volume);
+// Every slot is read on its own, whatever the others hold. `volume` may be the start of an image
+// of `imageBlocks` blocks (at least its first 10), when no file is to be read.
+std::optional<Directory> ReadDirectory(ByteSpan volume, int imageBlocks = -1);
 
 struct DirectoryProblem {
   int slot = 0;      // 0 for the volume entry
   std::string name;  // the entry's name as stored
   std::string message;
   bool disqualifying = false;  // a directory with such a problem is not taken as one when judging order
+  bool fatal = false;          // the volume entry cannot be read: there is no volume to read at all
 };
 
-// Every problem in the directory of a volume of `volumeBlocks` blocks, in slot order.
-std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int volumeBlocks);
+// The blocks of the volume that can be read: as many as the volume entry says, at most the
+// image's. Blocks of the image past the volume's count are unused.
+int UsableBlocks(const Directory& directory, int imageBlocks);
+
+// Every problem in the directory of a volume in an image of `imageBlocks` blocks, in slot order.
+std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int imageBlocks);
 
 // How much of a directory must be sound for it to count as one: all of it, or, to find the
-// directory that a check then takes apart, only the volume entry.
+// directory that is then read entry by entry with every problem told, only the volume entry.
 enum class Strictness { WholeDirectory, VolumeEntry };
 
 // Empty when the directory is a plausible p-System directory for a volume of `volumeBlocks` blocks,
@@ -90,14 +124,25 @@ struct FreeGap {
   int firstBlock = 0;
   int nextBlock = 0;
 };
-// The gaps between files, and after the last one, that lie inside the volume.
-std::vector<FreeGap> FreeGaps(const Directory& directory, int volumeBlocks);
-int FreeBlocks(const Directory& directory, int volumeBlocks);
+// The gaps between files, and after the last one, that lie inside the usable blocks of the volume
+// in an image of `imageBlocks` blocks. The p-System counts the blocks of entries past the file
+// count as free; a change spares them (`sparePastCount`), so that their files can still be got.
+std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks, bool sparePastCount = false);
+int FreeBlocks(const Directory& directory, int imageBlocks);
 
 // The entry whose name equals `name` exactly, else the only one equal ignoring letter case.
 const DirectoryEntry* FindEntry(const Directory& directory, const std::string& name);
 
 // The file's bytes: its blocks up to its length, clipped to the volume.
 ByteSpan FileBytes(ByteSpan volume, const DirectoryEntry& entry);
+
+// A file as far as a damaged directory lets it be read: its bytes that lie inside the volume, and
+// what is wrong with it (its own problems, and the blocks other entries claim too), one line each.
+struct FileReading {
+  ByteSpan bytes;
+  std::vector<std::string> warnings;
+  bool readable = true;  // false when none of its blocks lie inside the volume
+};
+FileReading ReadFileOf(ByteSpan volume, const Directory& directory, const DirectoryEntry& entry);
 
 }  // namespace volume

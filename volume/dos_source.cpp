@@ -10,10 +10,12 @@ DosSourceJudgement JudgeDosSource(ByteSpan file) {
   if (!opening.layout) return {};
   const ImageLayout& layout = *opening.layout;
   const OrderVerdict verdict = DetectOrder(DiskData(file, layout), layout.declaredOrder);
-  if (layout.format == ImageFormat::TwoImg) return {DosSourceFinding::TwoImg, verdict.evidence};
+  if (layout.format == ImageFormat::TwoImg) return {DosSourceFinding::TwoImg, verdict.evidence, layout.dataLength};
   if (verdict.finding != OrderFinding::Block) return {};
-  if (layout.dataLength == FloppyBytes) return {DosSourceFinding::BlockOrderFloppy, verdict.evidence};
-  return {DosSourceFinding::LargeVolume, verdict.evidence};
+  if (layout.dataLength == FloppyBytes) {
+    return {DosSourceFinding::BlockOrderFloppy, verdict.evidence, layout.dataLength};
+  }
+  return {DosSourceFinding::OtherSizeVolume, verdict.evidence, layout.dataLength};
 }
 
 }  // namespace volume

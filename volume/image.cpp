@@ -33,6 +33,10 @@ ImageOpening OpenTwoImg(ByteSpan file) {
   if (length == 0 || length % BlockBytes != 0) {
     return Refuse("2IMG data length " + std::to_string(length) + " is not a whole number of blocks");
   }
+  if (length / BlockBytes < MinVolumeBlocks || length / BlockBytes > MaxVolumeBlocks) {
+    return Refuse("2IMG data of " + std::to_string(length / BlockBytes) + " blocks (a volume has " +
+                  std::to_string(MinVolumeBlocks) + " to " + std::to_string(MaxVolumeBlocks) + ")");
+  }
   return {layout, {}};
 }
 
@@ -42,14 +46,21 @@ bool StartsAsTwoImg(ByteSpan file) {
   return file.size() >= 4 && file[0] == '2' && file[1] == 'I' && file[2] == 'M' && file[3] == 'G';
 }
 
-ImageOpening OpenImage(ByteSpan file) {
-  if (StartsAsTwoImg(file)) return OpenTwoImg(file);
-  if (file.size() == FloppyBytes || file.size() == LargeVolumeBytes) {
-    return {ImageLayout{ImageFormat::Raw, 0, file.size(), std::nullopt}, {}};
+ImageOpening OpenImage(ByteSpan file) { return OpenImage(file, file.size()); }
+
+ImageOpening OpenImage(ByteSpan file, std::size_t fileBytes) {
+  if (StartsAsTwoImg(file)) {
+    if (fileBytes != file.size()) return Refuse("2IMG read only in part");
+    return OpenTwoImg(file);
   }
-  return Refuse("not a disk image: " + std::to_string(file.size()) + " bytes (a floppy holds " +
-                std::to_string(FloppyBytes) + ", an 800 KB volume " + std::to_string(LargeVolumeBytes) +
-                ", or a 2IMG header)");
+  // Any whole number of blocks may be a block-order volume; whether it is one, its directory says.
+  const std::size_t blocks = fileBytes / BlockBytes;
+  if (fileBytes % BlockBytes == 0 && blocks >= MinVolumeBlocks && blocks <= MaxVolumeBlocks) {
+    return {ImageLayout{ImageFormat::Raw, 0, fileBytes, std::nullopt}, {}};
+  }
+  return Refuse("not a disk image: " + std::to_string(fileBytes) + " bytes (a volume is a whole number of " +
+                std::to_string(BlockBytes) + "-byte blocks, " + std::to_string(MinVolumeBlocks) + " to " +
+                std::to_string(MaxVolumeBlocks) + ", or a 2IMG file)");
 }
 
 std::string OrderName(SectorOrder order) { return order == SectorOrder::Dos ? "DOS order" : "block order"; }

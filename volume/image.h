@@ -1,5 +1,6 @@
-// Disk image files as they arrive: raw 140 KB floppies, 800 KB block-order volumes and 2IMG
-// wrappers; where the disk's bytes sit in the file and which sector order its header declares.
+// Disk image files as they arrive: raw 140 KB floppies, block-order volumes of any whole number of
+// blocks (6 to 32,767) and 2IMG wrappers; where the disk's bytes sit in the file and which sector order its header
+// declares.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,10 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t BlockBytes = 512;
 constexpr std::size_t FloppyBytes = 143360;       // 35 tracks x 16 sectors x 256 bytes = 280 blocks
 constexpr std::size_t LargeVolumeBytes = 819200;  // 1,600 blocks
+// A volume's block count is a word the p-System reads as a positive integer; the smallest volume
+// holds the boot blocks and the directory.
+constexpr int MaxVolumeBlocks = 32767;
+constexpr int MinVolumeBlocks = 6;
 constexpr std::size_t TwoImgHeaderBytes = 64;
 
 enum class SectorOrder { Dos, Block };
@@ -38,6 +43,9 @@ struct ImageOpening {
 
 // Judges the file's bytes by size and, for a 2IMG, by its header; never reads past the span.
 ImageOpening OpenImage(ByteSpan file);
+// The same for a file of `fileBytes` bytes of which `file` holds the start: a raw image is judged by
+// its size alone; a 2IMG needs the whole file.
+ImageOpening OpenImage(ByteSpan file, std::size_t fileBytes);
 
 // Whether the bytes begin with the 2IMG magic "2IMG", which OpenImage reads as a 2IMG header.
 bool StartsAsTwoImg(ByteSpan file);

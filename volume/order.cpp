@@ -35,9 +35,9 @@ struct Reading {
   std::string summary;  // what was found, or why it is not a directory
 };
 
-Reading ReadUnder(ByteSpan volume, std::size_t offsetInImage, Strictness strictness) {
-  const int blocks = static_cast<int>(volume.size() / BlockBytes);
-  const std::optional<Directory> directory = ReadDirectory(volume);
+Reading ReadUnder(ByteSpan volume, std::size_t offsetInImage, Strictness strictness, std::size_t volumeBytes) {
+  const int blocks = static_cast<int>(volumeBytes / BlockBytes);
+  const std::optional<Directory> directory = ReadDirectory(volume, blocks);
   if (!directory) return {false, "too short for a directory"};
   if (std::string why = JudgeDirectory(*directory, blocks, strictness); !why.empty()) return {false, why};
   return {true, "volume " + directory->volumeName + ", " + std::to_string(directory->fileCount) +
@@ -73,11 +73,13 @@ std::string SecondOpinion(ByteSpan disk, ByteSpan dosView) {
 
 }  // namespace
 
-OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Strictness strictness) {
+OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Strictness strictness,
+                         std::size_t diskBytes) {
+  if (diskBytes < disk.size()) diskBytes = disk.size();
   const std::string header = declared ? "2IMG header says " + OrderName(*declared) + "; " : std::string();
   const std::size_t blockOrderOffset = DirectoryFirstBlock * BlockBytes;
-  if (disk.size() != FloppyBytes) {
-    const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness);
+  if (diskBytes != FloppyBytes) {
+    const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness, diskBytes);
     if (asBlocks.plausible)
       return {OrderFinding::Block, header + "p-System directory in block order, " + asBlocks.summary};
     return {OrderFinding::NoDirectory,
@@ -86,9 +88,9 @@ OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Str
   const Bytes dosView = ToBlockOrder(disk, SectorOrder::Dos);
   std::int32_t track = 0, s1 = 0, s2 = 0;
   BlockToSectors(DirectoryFirstBlock, track, s1, s2);
-  const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness);
-  const Reading asDos =
-      ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes, strictness);
+  const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness, disk.size());
+  const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes,
+                                  strictness, dosView.size());
 
   if (asBlocks.plausible && asDos.plausible) {
     if (declared) {

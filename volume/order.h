@@ -21,8 +21,9 @@ struct OrderVerdict {
 // decide, and is overruled, with a word in the evidence, when the directory reads in the other.
 // With Strictness::VolumeEntry a sound volume entry is enough, so that a damaged directory can be
 // found and checked.
+// `disk` may be the first 140 KB of a larger disk of `diskBytes` bytes: no more of it is read.
 OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared = std::nullopt,
-                         Strictness strictness = Strictness::WholeDirectory);
+                         Strictness strictness = Strictness::WholeDirectory, std::size_t diskBytes = 0);
 
 // The block-order volume of a disk in the given order; a DOS-order disk must be 140 KB.
 Bytes ToBlockOrder(ByteSpan disk, SectorOrder order);

@@ -42,11 +42,23 @@ void SetName(Record& record, const std::string& name) {
 
 std::uint8_t* DirectoryArea(Bytes& volume) { return volume.data() + DirectoryFirstBlock * BlockBytes; }
 
-// The directory as records: the volume entry and the file entries its count covers.
+// The directory as records: the volume entry, the file entries its count covers, and the entries
+// past the count that still look like files.
 struct Records {
   Record volumeEntry{};
   std::vector<Record> files;
+  std::vector<Record> pastCount;
 };
+
+Record RecordAt(const std::uint8_t* area, int slot) {
+  Record record{};
+  const std::uint8_t* at = area + static_cast<std::size_t>(slot) * DirectoryEntryBytes;
+  std::copy(at, at + DirectoryEntryBytes, record.begin());
+  return record;
+}
+
+// An empty slot inside the count is no file: a change (only ever a forced one) drops it.
+bool EmptyRecord(const Record& record) { return record[6] == 0 && First(record) == 0 && Next(record) == 0; }
 
 Records ReadRecords(const Bytes& volume) {
   Records records;
@@ -54,15 +66,18 @@ Records ReadRecords(const Bytes& volume) {
   std::copy(area, area + DirectoryEntryBytes, records.volumeEntry.begin());
   const int count = std::clamp(Get16(area + 16), 0, MaxFiles);
   for (int slot = 1; slot <= count; ++slot) {
-    Record record{};
-    const std::uint8_t* at = area + static_cast<std::size_t>(slot) * DirectoryEntryBytes;
-    std::copy(at, at + DirectoryEntryBytes, record.begin());
-    records.files.push_back(record);
+    const Record record = RecordAt(area, slot);
+    if (!EmptyRecord(record)) records.files.push_back(record);
+  }
+  const Directory directory = *ReadDirectory(volume);
+  for (const DirectoryEntry& entry : directory.pastCount) {
+    records.pastCount.push_back(RecordAt(area, entry.slot));
   }
   return records;
 }
 
-// Slots past the count are zeroed, so no removed entry lingers where a reader might find it.
+// The entries past the count follow the files, as long as the directory has room for them; the
+// slots after them are zeroed, so no removed entry lingers where a reader might find it.
 void WriteRecords(Bytes& volume, Records records) {
   std::stable_sort(records.files.begin(), records.files.end(),
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
@@ -70,12 +85,23 @@ void WriteRecords(Bytes& volume, Records records) {
   std::uint8_t* area = DirectoryArea(volume);
   std::fill(area, area + (MaxFiles + 1) * DirectoryEntryBytes, 0);
   std::copy(records.volumeEntry.begin(), records.volumeEntry.end(), area);
-  for (std::size_t i = 0; i < records.files.size(); ++i) {
-    std::copy(records.files[i].begin(), records.files[i].end(), area + (i + 1) * DirectoryEntryBytes);
+  std::vector<Record> slots = records.files;
+  slots.insert(slots.end(), records.pastCount.begin(), records.pastCount.end());
+  slots.resize(std::min<std::size_t>(slots.size(), MaxFiles));
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    std::copy(slots[i].begin(), slots[i].end(), area + (i + 1) * DirectoryEntryBytes);
+  }
+  // A duplicate directory is written whole, as the first copy is, and so is back in step.
+  if (Get16(&records.volumeEntry[2]) == DuplicateDirectoryEndBlock &&
+      volume.size() >= DuplicateDirectoryEndBlock * BlockBytes) {
+    std::copy(area, area + (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes,
+              volume.data() + DirectoryEndBlock * BlockBytes);
   }
 }
 
-int VolumeBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
+int ImageBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
+// The blocks a change may use: those of the volume, never the image's unused blocks past it.
+int VolumeBlocks(const Bytes& volume) { return UsableBlocks(*ReadDirectory(volume), ImageBlocks(volume)); }
 
 // The index of the record named `name` exactly, else of the only one equal ignoring case; -1.
 int FindRecord(const Records& records, const std::string& name) {
@@ -116,8 +142,6 @@ std::string NameProblem(std::string_view name, int maxLength, const char* what) 
   return {};
 }
 
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // Splits host text into lines at LF, CRLF or a lone CR; text after the last line end is a line.
 std::vector<std::string_view> HostLines(ByteSpan text) {
   std::vector<std::string_view> lines;
@@ -133,6 +157,24 @@ std::vector<std::string_view> HostLines(ByteSpan text) {
   return lines;
 }
 
+// The text with every old name that stands as a word (after a space or at the start, before a
+// space, "(" or the end) replaced by its new name.
+std::string Renamed(std::string text, const std::map<std::string, std::string>& renamed) {
+  for (const auto& [from, to] : renamed) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      const std::size_t end = at + from.size();
+      const bool word = (at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' ');
+      if (word) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+      } else {
+        ++at;
+      }
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string VolumeFileName(std::string_view name) {
@@ -143,35 +185,6 @@ std::string VolumeFileName(std::string_view name) {
 
 std::string FileNameProblem(std::string_view name) { return NameProblem(name, MaxFileNameLength, "a file name"); }
 std::string VolumeNameProblem(std::string_view name) { return NameProblem(name, MaxVolumeNameLength, "a volume name"); }
-
-std::string EncodeDate(const CivilDate& date, std::uint16_t& word) {
-  static constexpr int DaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool validDay = date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-                        date.day <= DaysIn[date.month - 1] + (date.month == 2 && LeapYear(date.year) ? 1 : 0);
-  if (!validDay) return "no such day";
-  if (date.year < 1940 || date.year > 2039) {
-    return "the p-System reads years 1940 to 2039 only, not " + std::to_string(date.year);
-  }
-  const int year = date.year % 100;
-  word = static_cast<std::uint16_t>(year << 9 | date.day << 4 | date.month);
-  return {};
-}
-
-bool ParseDate(std::string_view text, CivilDate& date) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {0, 0, 0};
-  const std::size_t starts[3] = {0, 5, 8};
-  const std::size_t lengths[3] = {4, 2, 2};
-  for (int p = 0; p < 3; ++p) {
-    for (std::size_t i = 0; i < lengths[p]; ++i) {
-      const char c = text[starts[p] + i];
-      if (c < '0' || c > '9') return false;
-      parts[p] = parts[p] * 10 + (c - '0');
-    }
-  }
-  date = {parts[0], parts[1], parts[2]};
-  return true;
-}
 
 int KindFromWord(std::string_view word) {
   if (word == "text") return TextKind;
@@ -248,8 +261,9 @@ std::string NormalizedText(ByteSpan hostText) {
 EditOutcome NewVolume(std::string_view name, int blocks, std::uint16_t date, Bytes& volume) {
   const std::string stored = VolumeFileName(name);
   if (std::string why = VolumeNameProblem(stored); !why.empty()) return Fail(EditFailure::BadName, why);
-  if (blocks != FloppyBlocks && blocks != LargeVolumeBlocks) {
-    return Fail(EditFailure::BadFile, "a volume has 280 or 1600 blocks, not " + std::to_string(blocks));
+  if (blocks < MinVolumeBlocks || blocks > MaxVolumeBlocks) {
+    return Fail(EditFailure::BadFile, "a volume has " + std::to_string(MinVolumeBlocks) + " to " +
+                                          std::to_string(MaxVolumeBlocks) + " blocks, not " + std::to_string(blocks));
   }
   Bytes made(static_cast<std::size_t>(blocks) * BlockBytes, 0);
   std::uint8_t* entry = DirectoryArea(made);
@@ -281,9 +295,10 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
   }
   Bytes changed = volume;
   WriteRecords(changed, records);
-  const int blocks = VolumeBlocks(changed);
+  const int blocks = ImageBlocks(changed);
   const int needed = static_cast<int>((file.contents.size() + BlockBytes - 1) / BlockBytes);
-  const std::vector<FreeGap> gaps = FreeGaps(*ReadDirectory(changed), blocks);
+  // A forced change on a damaged volume takes no block that any entry claims, past the count too.
+  const std::vector<FreeGap> gaps = FreeGaps(*ReadDirectory(changed), blocks, true);
   const FreeGap* chosen = nullptr;
   int largest = 0;
   for (const FreeGap& gap : gaps) {
@@ -342,37 +357,81 @@ EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view
   return {};
 }
 
-EditOutcome Crunch(Bytes& volume) {
+EditOutcome Crunch(Bytes& volume, int* moved) {
   EditOutcome outcome;
   if (!UsableVolume(volume, outcome)) return outcome;
   Records records = ReadRecords(volume);
   std::stable_sort(records.files.begin(), records.files.end(),
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
   const int blocks = VolumeBlocks(volume);
-  int previousNext = DirectoryEndBlock;
+  const int filesStart = ReadDirectory(volume)->FilesStart();
+  int previousNext = filesStart;
   for (const Record& record : records.files) {
     if (First(record) < previousNext || Next(record) <= First(record) || Next(record) > blocks) {
       return Fail(EditFailure::BadDirectory, NameOf(record) + " lies outside the volume or over another file");
     }
     previousNext = Next(record);
   }
+  // Bad-block files mark blocks that must never hold a file, and the files past the count are
+  // spared so that they can still be got: both stay where they are, and the others are packed
+  // around them.
+  std::vector<std::pair<int, int>> fixed;
+  for (const Record& record : records.files) {
+    if ((Get16(&record[4]) & 0x0F) == BadKind) fixed.emplace_back(First(record), Next(record));
+  }
+  for (const Record& record : records.pastCount) {
+    for (const Record& file : records.files) {
+      if (First(record) < Next(file) && First(file) < Next(record)) {
+        return Fail(EditFailure::BadDirectory,
+                    NameOf(record) + ", past the file count, lies over " + NameOf(file) + "; not crunched");
+      }
+    }
+    fixed.emplace_back(First(record), Next(record));
+  }
+  std::sort(fixed.begin(), fixed.end());
+  // The lowest place from `from` where `length` blocks cross no fixed range.
+  auto placeFrom = [&](int from, int length) {
+    for (const auto& [first, next] : fixed) {
+      if (first < from + length && from < next) from = next;
+    }
+    return from;
+  };
   Bytes changed = volume;
-  int to = DirectoryEndBlock;
+  int to = filesStart;
+  int count = 0;
   for (Record& record : records.files) {
     const int length = Next(record) - First(record);
-    if (First(record) != to) {
-      // Files only move down, so the copy never reads a block it has already overwritten.
+    if ((Get16(&record[4]) & 0x0F) == BadKind) continue;
+    // Files keep their order and only move down, so the copy never reads a block it has already
+    // overwritten: the place found is never above where the file lies, whose blocks cross no fixed one.
+    const int place = placeFrom(to, length);
+    if (place != First(record)) {
       std::copy(changed.begin() + static_cast<std::ptrdiff_t>(First(record) * BlockBytes),
                 changed.begin() + static_cast<std::ptrdiff_t>(Next(record) * BlockBytes),
-                changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes));
-      Put16(&record[0], to);
-      Put16(&record[2], to + length);
+                changed.begin() + static_cast<std::ptrdiff_t>(place * BlockBytes));
+      Put16(&record[0], place);
+      Put16(&record[2], place + length);
+      ++count;
     }
-    to += length;
+    to = place + length;
   }
-  std::fill(changed.begin() + static_cast<std::ptrdiff_t>(to * BlockBytes), changed.end(), 0);
+  // Every block of the volume that no file holds and no fixed range keeps is zeroed.
+  std::vector<bool> kept(static_cast<std::size_t>(blocks), false);
+  for (const Record& record : records.files) {
+    for (int b = First(record); b < Next(record); ++b) kept[static_cast<std::size_t>(b)] = true;
+  }
+  for (const auto& [first, next] : fixed) {
+    for (int b = first; b < std::min(next, blocks); ++b) kept[static_cast<std::size_t>(b)] = true;
+  }
+  for (int b = filesStart; b < blocks; ++b) {
+    if (!kept[static_cast<std::size_t>(b)]) {
+      std::fill_n(changed.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * BlockBytes), BlockBytes,
+                  0);
+    }
+  }
   WriteRecords(changed, records);
   volume = std::move(changed);
+  if (moved != nullptr) *moved = count;
   return {};
 }
 
@@ -382,6 +441,8 @@ StoredFiles ReadStoredFiles(ByteSpan volume) {
   if (!directory) return files;
   const std::uint8_t* area = volume.data() + DirectoryFirstBlock * BlockBytes;
   for (const DirectoryEntry& entry : directory->entries) {
+    // An empty slot inside the count holds no file (and a forced change drops it).
+    if (entry.nameLength == 0 && entry.firstBlock == 0 && entry.nextBlock == 0) continue;
     StoredFile file;
     file.kindWord = Get16(area + static_cast<std::size_t>(entry.slot) * DirectoryEntryBytes + 4);
     file.date = entry.dateWord;
@@ -392,7 +453,8 @@ StoredFiles ReadStoredFiles(ByteSpan volume) {
   return files;
 }
 
-std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected) {
+std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected,
+                                      const std::map<std::string, std::string>& renamed) {
   std::vector<std::string> problems;
   const int blocks = static_cast<int>(after.size() / BlockBytes);
   const std::optional<Directory> afterDirectory = ReadDirectory(after);
@@ -400,7 +462,7 @@ std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const Sto
   std::multiset<std::string> known;
   if (const std::optional<Directory> beforeDirectory = ReadDirectory(before)) {
     for (const DirectoryProblem& problem : CheckDirectory(*beforeDirectory, blocks)) {
-      known.insert(problem.name + ": " + problem.message);
+      known.insert(Renamed(problem.name, renamed) + ": " + Renamed(problem.message, renamed));
     }
   }
   for (const DirectoryProblem& problem : CheckDirectory(*afterDirectory, blocks)) {

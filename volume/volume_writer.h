@@ -17,6 +17,7 @@ namespace volume {
 constexpr int FloppyBlocks = 280;
 constexpr int LargeVolumeBlocks = 1600;
 constexpr int UntypedKind = 0;
+constexpr int BadKind = 1;  // the Filer's marked bad blocks
 constexpr int CodeKind = 2;
 constexpr int DataKind = 5;
 
@@ -26,17 +27,6 @@ std::string VolumeFileName(std::string_view name);
 // $ = ? , [ ] : # and no spaces, control characters or bytes above 0x7E), or "".
 std::string FileNameProblem(std::string_view name);
 std::string VolumeNameProblem(std::string_view name);
-
-struct CivilDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
-// The date word the p-System reads back as this date: years 2000-2039 as 0-39 and 1940-1999 as
-// 40-99. Returns why the date cannot be written, or "".
-std::string EncodeDate(const CivilDate& date, std::uint16_t& word);
-// "YYYY-MM-DD"; false for any other text.
-bool ParseDate(std::string_view text, CivilDate& date);
 
 // Kind words of the command line and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
 int KindFromWord(std::string_view word);
@@ -78,8 +68,10 @@ enum class Placement { FirstFit, BestFit };
 EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, bool replace);
 EditOutcome RemoveFile(Bytes& volume, std::string_view name);
 EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view newName);
-// Moves the files down, in their order, to close every gap; the space freed at the end is zeroed.
-EditOutcome Crunch(Bytes& volume);
+// Moves the files down, in their order, to close every gap; the blocks left free are zeroed.
+// Bad-block files (and entries past the count) never move, and the files are packed around them:
+// a file goes before one when it fits in the room left there. `moved` counts the files moved.
+EditOutcome Crunch(Bytes& volume, int* moved = nullptr);
 
 // What a reader sees of one file: its directory fields and its bytes.
 struct StoredFile {
@@ -93,6 +85,9 @@ StoredFiles ReadStoredFiles(ByteSpan volume);
 
 // Why a changed volume cannot be written: every check problem that `before` did not have, every
 // file of `expected` missing or different, and every file not expected. Empty when all is well.
-std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected);
+// A renamed file's problems, and the problems of others that name it, are the same problems under
+// its new name: `renamed` maps old names to new.
+std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const StoredFiles& expected,
+                                      const std::map<std::string, std::string>& renamed = {});
 
 }  // namespace volume

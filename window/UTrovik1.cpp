@@ -179,10 +179,10 @@ std::string ConvertAnywayQuestion(const std::string& source) {
           "This image is a p-System disk already in block order. Converting it would shuffle its sectors "
           "and scramble the volume.";
       break;
-    case volume::DosSourceFinding::LargeVolume:
-      found =
-          "This image is an 800 KB p-System volume, not a 140 KB DOS-order disk. Converting it would "
-          "scramble its first 280 blocks.";
+    case volume::DosSourceFinding::OtherSizeVolume:
+      found = "This image is a p-System volume of " + std::to_string(judged.bytes / volume::BlockBytes) +
+              " blocks in block order, not a 140 KB DOS-order disk. Converting it would scramble " +
+              (judged.bytes > volume::FloppyBytes ? "its first 280 blocks." : "the volume.");
       break;
     case volume::DosSourceFinding::TwoImg:
       found =

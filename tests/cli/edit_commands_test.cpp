@@ -63,6 +63,9 @@ TEST(New, MakesAVolumeThatChecksCleanInEveryOrderAndSize) {
       {"c.img", {"--order", "dos"}, 143360, "dos"},
       {"d.dsk", {"--order", "block"}, 143360, "block"},
       {"e.vol", {"--blocks", "1600"}, 819200, "block"},
+      {"g.dsk", {"--blocks", "6"}, 6 * 512, "block"},
+      {"h.vol", {"--blocks", "494"}, 494 * 512, "block"},
+      {"i.vol", {"--blocks", "32767"}, 32767 * 512, "block"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"new", folder / c.name, "--name", "work", "--date", "2026-12-16"};
@@ -86,7 +89,9 @@ TEST(New, MakesAVolumeThatChecksCleanInEveryOrderAndSize) {
       {{"new", folder / "a.vol", "--name", "OTHER"}, 4},
       {{"new", folder / "f.vol", "--name", "WORK", "--blocks", "1600", "--order", "dos"}, 1},
       {{"new", folder / "f.vol", "--name", "EIGHTCHR"}, 1},
-      {{"new", folder / "f.vol", "--name", "WORK", "--blocks", "300"}, 1},
+      {{"new", folder / "f.vol", "--name", "WORK", "--blocks", "5"}, 1},
+      {{"new", folder / "f.vol", "--name", "WORK", "--blocks", "32768"}, 1},
+      {{"new", folder / "f.vol", "--name", "WORK", "--blocks", "1e3"}, 1},
       {{"new", folder / "f.vol", "--name", "WORK", "--date", "2040-01-01"}, 1},
       {{"new", folder / "f.vol"}, 1},
   };

@@ -241,10 +241,11 @@ TEST(Memory, RunningOutEndsInOneLineThatSaysSo) {
   rlimit tight = saved;
   tight.rlim_cur = AddressSpaceBytes() + 16 * 1024 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
-  const CliRun run = Cli({"info", folder / "huge.po"});
+  // ls reads the whole image (info reads no more of a large one than its start).
+  const CliRun run = Cli({"ls", folder / "huge.po"});
   ::setrlimit(RLIMIT_AS, &saved);
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "trovik-cli info: not enough memory\n");
+  EXPECT_EQ(run.err, "trovik-cli ls: not enough memory\n");
 }
 #endif
 #endif

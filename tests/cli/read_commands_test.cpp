@@ -45,12 +45,66 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
   EXPECT_EQ(dos.find(images.dos), header.find("IMAGE"));
 
   const CliRun json = Cli({"info", "--json", images.dos});
-  EXPECT_EQ(json.out,
-            "{\"image\":" + cli::JsonString(images.dos) +
-                ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
-                "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
-                "at block 0, not 6)\",\"volume\":\"WORK\",\"blocks\":280,\"file_count\":3,\"free_blocks\":265,"
-                "\"date\":\"1986-12-15\"}\n");
+  EXPECT_EQ(
+      json.out,
+      "{\"image\":" + cli::JsonString(images.dos) +
+          ",\"format\":\"raw\",\"order\":\"dos\",\"evidence\":\"p-System directory in DOS order, volume "
+          "WORK, 3 files, at offset 0xB00; not in block order (volume entry puts the end of the directory "
+          "at block 0, not "
+          "6 (or 10 with a "
+          "duplicate))\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
+          "\"date\":\"1986-12-15\",\"problems\":0}\n");
+}
+
+// Volumes of any size are read; blocks of the image past the volume's count are said to be unused.
+TEST(Info, ReadsAVolumeOfAnySizeAndSaysWhatLiesPastIt) {
+  fixtures::TempFolder folder;
+  struct Case {
+    int volumeBlocks;
+    int imageBlocks;
+    std::string row;
+    std::string evidenceEnd;
+  };
+  const std::vector<Case> cases = {
+      {494, 494, "block  ODD        494      1   487  ", "at offset 0x400"},
+      {2432, 2432, "block  ODD       2432      1  2425  ", "at offset 0x400"},
+      {6, 6, "block  ODD          6      0     0  ", "at offset 0x400"},
+      {494, 512, "block  ODD        494      1   487  ", "the image's blocks 494-511 lie past the volume, unused"},
+  };
+  for (const Case& c : cases) {
+    std::vector<fixtures::VolumeFile> files;
+    if (c.volumeBlocks > 6) files.push_back({"ONE", 5, Bytes(512, 1)});
+    Bytes image = fixtures::BuildPascalVolume("ODD", files, c.volumeBlocks);
+    image.resize(static_cast<std::size_t>(c.imageBlocks) * 512, 0xEE);
+    const std::string path = folder / "odd.vol";
+    fixtures::WriteFile(path, image);
+    const CliRun run = Cli({"info", path});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string row = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_EQ(row.find(c.row), 0u) << row;
+    EXPECT_EQ(row.rfind(c.evidenceEnd + "\n"), row.size() - c.evidenceEnd.size() - 1) << row;
+    EXPECT_EQ(Cli({"check", path}).code, 0);
+  }
+}
+
+// info reads no more of a large volume than its start, yet judges it by its whole size: a file
+// past the count that lies far beyond the start is still told, and a 2IMG is read whole.
+TEST(Info, JudgesALargeVolumeByItsWholeSize) {
+  fixtures::TempFolder folder;
+  Bytes volume = fixtures::BuildPascalVolume(
+      "FAR", {{"NEAR", 5, Bytes(512, 1)}, {"FAR", 5, Bytes(512, 2), 512, fixtures::PascalDate(86, 12, 15), 2000}},
+      2432);
+  fixtures::PutDirectoryWord(volume, 0, 16, 1);
+  fixtures::WriteFile(folder / "far.vol", volume);
+  fixtures::WriteFile(folder / "far.2mg", fixtures::TwoImgFile(volume, 1));
+  for (const std::string name : {"far.vol", "far.2mg"}) {
+    const CliRun run = Cli({"info", "--json", folder / name});
+    EXPECT_EQ(run.code, 3) << name << run.err;
+    EXPECT_NE(run.out.find("\"blocks\":2432,\"image_blocks\":2432,\"file_count\":1,\"free_blocks\":2425,"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("damaged: 1 note"), std::string::npos) << run.out;
+  }
 }
 
 TEST(Info, ReportsEachImageAndReturnsTheWorstCode) {
@@ -84,7 +138,8 @@ TEST(Ls, ListsTheDirectoryAndWithLongTheBlocksAndGaps) {
       "{\"image\":" + cli::JsonString(images.large) +
           ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
           "\"entries\":[{\"name\":\"HUGE.DATA\",\"kind\":\"data\",\"first_block\":6,\"next_block\":1006,\"blocks\":"
-          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\"}],\"free\":[{\"first_block\":1006,"
+          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\",\"problems\":[]}],"
+          "\"past_count\":[],\"free\":[{\"first_block\":1006,"
           "\"next_block\":1600}]}\n");
 }
 

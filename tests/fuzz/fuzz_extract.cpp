@@ -1,7 +1,10 @@
-// Fuzzes trovik-cli's listing, map and extraction of every file of an image into a throw-away
-// folder: whatever the directory names, every file lands directly in that folder under a safe
-// name, nothing lands beside it, the image is never changed, diagnostics are lines of their own,
-// and nothing printed holds a control character.
+// Fuzzes trovik-cli's reading commands and the extraction of every file of an image into a
+// throw-away folder. The input is padded to whole blocks (unless it is a 2IMG), so that the lenient
+// reading of damaged volumes of any size is reached. Whatever the directory names, every file lands directly in that
+// folder under a safe name, nothing lands beside it, the image is never changed, diagnostics are lines of their own,
+// nothing printed holds a control character, and every reading command agrees with check on
+// whether the volume is damaged.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fixtures::TempFolder outer;
   const std::string image = outer / "image.img";
   const fs::path folder = outer.Path() / "out";
-  const fixtures::Bytes bytes(data, data + size);
+  fixtures::Bytes bytes(data, data + size);
+  if (size < 4 || std::string(data, data + 4) != "2IMG") {
+    bytes.resize(std::max<std::size_t>(6, (size + 511) / 512) * 512, 0);
+  }
   fixtures::WriteFile(image, bytes);
   fs::create_directory(folder);
 
-  Run({"ls", "-l", image});
+  const int checked = Run({"check", image});
+  Require(Run({"ls", "-l", image}) == checked, "ls and check disagree");
   Run({"ls", "--json", image});
-  Run({"map", image});
+  Require(Run({"map", image}) == checked, "map and check disagree");
+  Run({"info", "--json", image});
+  Run({"block", image, "0-9"});
+  Run({"cat", image, "*"});
   Run({"get", "--dir", folder.string(), image});
   Run({"get", "--force", "--dir", folder.string(), image});
 

@@ -51,6 +51,23 @@ std::optional<Judged> Judge(volume::ByteSpan file) {
     Require(directory && volume::JudgeDirectory(*directory, static_cast<int>(blocks.size() / 512)).empty(),
             "the order was judged by a directory that does not read");
   }
+  // Judged by the volume entry alone, a directory is found wherever it is found whole, and it is
+  // one whose volume entry reads.
+  const volume::OrderVerdict lenient = volume::DetectOrder(disk, layout.declaredOrder, volume::Strictness::VolumeEntry);
+  if (verdict.finding == volume::OrderFinding::Dos || verdict.finding == volume::OrderFinding::Block) {
+    Require(lenient.finding == verdict.finding || lenient.finding == volume::OrderFinding::Ambiguous,
+            "the volume entry alone lost a directory found whole");
+  }
+  if ((lenient.finding == volume::OrderFinding::Dos || lenient.finding == volume::OrderFinding::Block) &&
+      lenient.evidence.find("p-System directory in") != std::string::npos) {
+    const volume::Bytes blocks = volume::ToBlockOrder(
+        disk, lenient.finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos : volume::SectorOrder::Block);
+    const auto directory = volume::ReadDirectory(blocks);
+    Require(directory && volume::JudgeDirectory(*directory, static_cast<int>(blocks.size() / 512),
+                                                volume::Strictness::VolumeEntry)
+                             .empty(),
+            "the order was judged by a volume entry that does not read");
+  }
   return Judged{disk, verdict};
 }
 

@@ -89,6 +89,20 @@ int main(int argc, char** argv) {
   Write(corpus / "extract", "sample.po", volume);
   Write(corpus / "extract", "hostile.po", hostile);
   Write(corpus / "extract", "small.2mg", fixtures::TwoImgFile(small, 1));
+  // A volume of an odd size with the damage a salvage reads past: a duplicate directory out of
+  // step, two files that overlap, a bad-block file and a file past the file count.
+  Bytes damaged = fixtures::BuildPascalVolume("ODD",
+                                              {{"A.TEXT", 3, fixtures::PascalTextFile({"ONE"}), 512, 0, 10},
+                                               {"B", 5, Bytes(1024, 7)},
+                                               {"BAD", 1, Bytes(512)},
+                                               {"C", 2, fixtures::PascalCodeFile("C", 1)}},
+                                              494);
+  fixtures::DuplicateTheDirectory(damaged);
+  fixtures::PutDirectoryWord(damaged, 2, 0, 12);
+  fixtures::PutDirectoryWord(damaged, 0, 16, 3);
+  Write(corpus / "extract", "damaged.vol", damaged);
+  Write(corpus / "directory", "damaged.vol", damaged);
+  Write(corpus / "image", "damaged.vol", damaged);
   std::vector<std::string> many;
   for (int line = 0; line < 120; ++line) many.push_back(std::string(line % 9, ' ') + "LINE " + std::to_string(line));
   Write(corpus / "text", "pages.text", fixtures::PascalTextFile(many));

@@ -140,6 +140,7 @@ Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeF
   int next = kDirectoryEnd;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const VolumeFile& file = files[f];
+    if (file.firstBlock > 0) next = file.firstBlock;
     const int blocks = static_cast<int>(file.contents.size() / 512);
     const std::size_t entry = dir + kEntrySize * (f + 1);
     Put16(volume, entry + 0, next);
@@ -161,6 +162,11 @@ void PutDirectoryWord(Bytes& volume, int slot, int offset, int value) {
 
 void PutDirectoryName(Bytes& volume, int slot, const std::string& name) {
   PutString(volume, kDirectoryFirst * 512 + kEntrySize * static_cast<std::size_t>(slot) + 6, name);
+}
+
+void DuplicateTheDirectory(Bytes& volume) {
+  PutDirectoryWord(volume, 0, 2, 10);
+  std::copy(volume.begin() + 2 * 512, volume.begin() + 6 * 512, volume.begin() + 6 * 512);
 }
 
 Bytes TwoImgFile(const Bytes& disk, int format) {

@@ -50,15 +50,20 @@ std::vector<std::string> ExpectedBlockView(const Bytes& image, int block);
 constexpr int PascalDate(int year, int month, int day) { return (year << 9) | (day << 4) | month; }
 
 // An Apple Pascal volume of 280 blocks (or `totalBlocks`) with a directory in blocks 2 to 5 holding
-// the given files one after another from block 6.
+// the given files one after another from block 6 (or from their own first block).
 struct VolumeFile {
   std::string name;
   int kind;        // 2 = code file, 3 = text file, 5 = data file
   Bytes contents;  // whole blocks, 512 bytes each
   int lastBlockBytes = 512;
   int date = PascalDate(86, 12, 15);
+  int firstBlock = 0;  // where the file starts; 0 = right after the one before
 };
 Bytes BuildPascalVolume(const std::string& volumeName, const std::vector<VolumeFile>& files, int totalBlocks = 280);
+// Makes the volume keep a duplicate of its directory in blocks 6-9, as the Filer's Zero can: the
+// volume entry ends the directory at block 10 and blocks 2-5 are copied there (files must start
+// at block 10 or later).
+void DuplicateTheDirectory(Bytes& volume);
 // Overwrites one little-endian word of a directory entry (slot 0 is the volume entry) in a
 // block-order volume, to plant a fault.
 void PutDirectoryWord(Bytes& volume, int slot, int offset, int value);

@@ -25,6 +25,9 @@ TEST(DecodeDate, ReadsTheFieldsAndTheCentury) {
       {fixtures::PascalDate(40, 1, 1), "1940-01-01"},
       {fixtures::PascalDate(39, 6, 30), "2039-06-30"},
       {fixtures::PascalDate(0, 2, 29), "2000-02-29"},
+      {fixtures::PascalDate(88, 2, 29), "1988-02-29"},
+      {fixtures::PascalDate(86, 2, 29), "bad date"},
+      {fixtures::PascalDate(1, 2, 29), "bad date"},
       {fixtures::PascalDate(86, 0, 15), ""},
       {fixtures::PascalDate(100, 5, 5), "being written"},
       {fixtures::PascalDate(86, 13, 1), "bad date"},
@@ -33,6 +36,36 @@ TEST(DecodeDate, ReadsTheFieldsAndTheCentury) {
       {0xFFFF, "bad date"},
   };
   for (const Case& c : cases) EXPECT_EQ(volume::FormatDate(volume::DecodeDate(c.word)), c.shown) << c.word;
+}
+
+// Reading and writing keep one rule: every word that reads as a day is written back as that word,
+// and every day the p-System can hold is written as a word that reads back as that day.
+TEST(Dates, ReadAndWriteByOneCalendar) {
+  for (int word = 0; word <= 0xFFFF; ++word) {
+    const volume::PDate read = volume::DecodeDate(static_cast<std::uint16_t>(word));
+    std::uint16_t written = 0;
+    const std::string error = volume::EncodeDate({read.year, read.month, read.day}, written);
+    if (read.state == volume::DateState::Valid) {
+      EXPECT_EQ(error, "") << volume::FormatDate(read);
+      EXPECT_EQ(written, word) << volume::FormatDate(read);
+    } else if (read.state == volume::DateState::Invalid && (word >> 9) < 100) {
+      EXPECT_NE(error, "") << word;
+    }
+  }
+  int days = 0;
+  for (int year = 1940; year <= 2039; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= 31; ++day) {
+        std::uint16_t word = 0;
+        if (!volume::EncodeDate({year, month, day}, word).empty()) continue;
+        ++days;
+        const volume::PDate read = volume::DecodeDate(word);
+        EXPECT_EQ(read.state, volume::DateState::Valid);
+        EXPECT_EQ(read.year * 10000 + read.month * 100 + read.day, year * 10000 + month * 100 + day);
+      }
+    }
+  }
+  EXPECT_EQ(days, 100 * 365 + 25);  // 25 leap days from 1940 to 2039
 }
 
 TEST(ReadDirectory, ListsTheVolumeAndItsEntries) {
@@ -89,6 +122,10 @@ TEST(FreeGaps, FindsTheGapsBetweenAndAfterFiles) {
   EXPECT_EQ(gaps[0].nextBlock, 20);
   EXPECT_EQ(gaps[1].firstBlock, 21);
   EXPECT_EQ(gaps[1].nextBlock, 280);
+  // A file that lies wholly past the volume takes nothing of it.
+  fixtures::PutDirectoryWord(image, 2, 0, 400);
+  fixtures::PutDirectoryWord(image, 2, 2, 402);
+  EXPECT_EQ(volume::FreeBlocks(*volume::ReadDirectory(image), 280), 280 - 8);
 }
 
 TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
@@ -139,10 +176,12 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
        "file count 4 does not match the entries: entry 4 is empty", true},
       {"count above 77", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 16, 78); }, 0,
        "bad file count 78 (at most 77)", true},
-      {"volume size", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 14, 1600); }, 0,
-       "volume says 1600 blocks, the image holds 280", true},
-      {"directory end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 2, 10); }, 0,
-       "volume entry puts the end of the directory at block 10, not 6", true},
+      {"volume past the image", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 14, 1600); }, 0,
+       "volume says 1600 blocks, the image holds only 280: blocks 280-1599 are missing", true},
+      {"volume too small", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 14, 5); }, 0,
+       "volume says 5 blocks, not 6 to 32767", true},
+      {"directory end", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 2, 8); }, 0,
+       "volume entry puts the end of the directory at block 8, not 6 (or 10 with a duplicate)", true},
       {"volume kind", [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 4, 3); }, 0, "volume entry has kind 3, not 0",
        true},
   };
@@ -154,6 +193,50 @@ TEST(CheckDirectory, ReportsEachKindOfProblemWithItsEntry) {
     EXPECT_EQ(problems[0].slot, c.slot) << c.what;
     EXPECT_EQ(problems[0].message, c.message) << c.what;
     EXPECT_EQ(problems[0].disqualifying, c.disqualifying) << c.what;
+  }
+}
+
+// A duplicate directory in blocks 6-9 is read and compared with the first copy slot by slot.
+TEST(CheckDirectory, ComparesTheDuplicateDirectoryWithTheFirst) {
+  const Bytes base = fixtures::BuildPascalVolume(
+      "TWIN", {{"A", 5, Bytes(1024, 1), 512, fixtures::PascalDate(86, 12, 15), 10}, {"B", 5, Bytes(512, 2)}});
+  struct Case {
+    const char* what;
+    void (*plant)(Bytes&);
+    std::string problem;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"in step", [](Bytes&) {}, ""},
+      {"entry 2 differs", [](Bytes& v) { v[6 * 512 + 2 * 26 + 7] = 'X'; },
+       "the duplicate directory in blocks 6-9 differs from blocks 2-5 at entry 2"},
+      {"volume entry and an unused slot differ",
+       [](Bytes& v) {
+         v[6 * 512 + 20] ^= 1;
+         v[6 * 512 + 50 * 26] = 7;
+       },
+       "the duplicate directory in blocks 6-9 differs from blocks 2-5 at the volume entry and 1 more"},
+      {"a file in the copy's blocks",
+       [](Bytes& v) {
+         fixtures::PutDirectoryWord(v, 1, 0, 8);
+         std::copy(v.begin() + 2 * 512, v.begin() + 6 * 512, v.begin() + 6 * 512);
+       },
+       "out of range: blocks 8-11 do not lie in blocks 10-279"},
+  };
+  for (const Case& c : cases) {
+    Bytes image = base;
+    fixtures::DuplicateTheDirectory(image);
+    c.plant(image);
+    const volume::Directory directory = *volume::ReadDirectory(image);
+    EXPECT_EQ(directory.FilesStart(), 10);
+    const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(directory, 280);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(problems.empty()) << c.what << ": " << problems[0].message;
+      EXPECT_EQ(volume::FreeBlocks(directory, 280), 280 - 10 - 3) << c.what;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.what;
+      EXPECT_EQ(problems[0].message, c.problem) << c.what;
+      EXPECT_FALSE(problems[0].fatal);
+    }
   }
 }
 

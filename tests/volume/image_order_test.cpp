@@ -25,7 +25,7 @@ volume::OrderVerdict Detect(const Bytes& file) {
   return volume::DetectOrder(volume::DiskData(file, *opening.layout), opening.layout->declaredOrder);
 }
 
-TEST(OpenImage, TakesTheKnownSizesAndTwoImgAndRefusesTheRest) {
+TEST(OpenImage, TakesWholeBlocksFromSixTo32767AndTwoImgAndRefusesTheRest) {
   const Bytes floppy(volume::FloppyBytes, 0);
   struct Case {
     const char* what;
@@ -42,6 +42,15 @@ TEST(OpenImage, TakesTheKnownSizesAndTwoImgAndRefusesTheRest) {
   const std::vector<Case> cases = {
       {"140 KB raw", floppy, true, 0, 143360, ""},
       {"800 KB raw", Bytes(819200), true, 0, 819200, ""},
+      {"6 blocks raw", Bytes(6 * 512), true, 0, 6 * 512, ""},
+      {"494 blocks raw", Bytes(494 * 512), true, 0, 494 * 512, ""},
+      {"32767 blocks raw", Bytes(32767 * 512), true, 0, 32767 * 512, ""},
+      {"5 blocks raw", Bytes(5 * 512), false, 0, 0, "not a disk image: 2560 bytes"},
+      {"32768 blocks raw", Bytes(32768 * 512), false, 0, 0, "not a disk image: 16777216 bytes"},
+      {"half a block more", Bytes(494 * 512 + 256), false, 0, 0, "not a disk image"},
+      {"2IMG of 5 blocks", fixtures::TwoImgFile(Bytes(5 * 512), 1), false, 0, 0, "2IMG data of 5 blocks"},
+      {"2IMG of 2432 blocks", fixtures::TwoImgFile(Bytes(2432 * 512), 1), true, 64, 2432 * 512, ""},
+      {"2IMG DOS order not 140 KB", fixtures::TwoImgFile(Bytes(494 * 512), 0), false, 0, 0, "2IMG in DOS order"},
       {"2IMG DOS order", fixtures::TwoImgFile(floppy, 0), true, 64, 143360, ""},
       {"2IMG block order, length only in blocks", zeroLengthBlocks, true, 64, 143360, ""},
       {"2IMG of nibbles", fixtures::TwoImgFile(Bytes(232960), 2), false, 0, 0, "nibble images are not supported"},
@@ -123,22 +132,36 @@ TEST(DetectOrder, CallsADirectoryReadingBothWaysAmbiguous) {
   EXPECT_EQ(Detect(fixtures::TwoImgFile(both, 0)).finding, OrderFinding::Dos);
 }
 
-TEST(DetectOrder, ReadsA1600BlockVolumeInBlockOrderOnly) {
+// An image other than 140 KB can only be in block order. Its volume may end before the image
+// does (the rest is unused) but not after: then the directory is damaged, yet its volume entry
+// is still one to read the rest by.
+TEST(DetectOrder, ReadsAnyOtherSizeInBlockOrderOnly) {
+  for (const int blocks : {6, 494, 512, 1600, 2432, 32767}) {
+    const Bytes volume = fixtures::BuildPascalVolume("ANY", {}, blocks);
+    EXPECT_EQ(Detect(volume).finding, OrderFinding::Block) << blocks;
+  }
   const Bytes large = fixtures::BuildPascalVolume("BIG", {{"DATA", 5, Bytes(512 * 900, 7)}}, 1600);
-  EXPECT_EQ(Detect(large).finding, OrderFinding::Block);
-  Bytes wrongCount = large;
-  fixtures::PutDirectoryWord(wrongCount, 0, 14, 280);
-  const volume::OrderVerdict verdict = Detect(wrongCount);
+  Bytes shorter = large;
+  fixtures::PutDirectoryWord(shorter, 0, 14, 1000);
+  EXPECT_EQ(Detect(shorter).finding, OrderFinding::Block);
+  Bytes longer = large;
+  fixtures::PutDirectoryWord(longer, 0, 14, 2000);
+  const volume::OrderVerdict verdict = Detect(longer);
   EXPECT_EQ(verdict.finding, OrderFinding::NoDirectory);
-  EXPECT_NE(verdict.evidence.find("volume says 280 blocks, the image holds 1600"), std::string::npos)
+  EXPECT_NE(verdict.evidence.find("volume says 2000 blocks, the image holds only 1600"), std::string::npos)
       << verdict.evidence;
+  EXPECT_EQ(volume::DetectOrder(longer, std::nullopt, volume::Strictness::VolumeEntry).finding, OrderFinding::Block);
+  for (const int count : {5, 32768, 0xFFFF}) {
+    Bytes unreadable = large;
+    fixtures::PutDirectoryWord(unreadable, 0, 14, count);
+    EXPECT_EQ(volume::DetectOrder(unreadable, std::nullopt, volume::Strictness::VolumeEntry).finding,
+              OrderFinding::NoDirectory)
+        << count;
+  }
 }
 
-TEST(DetectOrder, ReadsNoFurtherThanAVolumeTooSmallForADirectory) {
-  for (std::size_t blocks : {1, 2, 3, 5, 6}) {
-    const Bytes tiny(blocks * 512, 0);
-    EXPECT_EQ(Detect(fixtures::TwoImgFile(tiny, 1)).finding, OrderFinding::NoDirectory) << blocks;
-  }
+TEST(DetectOrder, FindsNoDirectoryInZeros) {
+  EXPECT_EQ(Detect(fixtures::TwoImgFile(Bytes(6 * 512), 1)).finding, OrderFinding::NoDirectory);
 }
 
 // What converting a file from DOS order would do: only what the readers recognise as something
@@ -165,7 +188,7 @@ TEST(JudgeDosSource, FlagsOnlyWhatTheReadersRecogniseAsScrambledByTheConversion)
       {"no directory", fixtures::StampedImage(), DosSourceFinding::Convertible},
       {"one sector short", shorter, DosSourceFinding::Convertible},
       {"one byte long", longer, DosSourceFinding::Convertible},
-      {"800 KB volume", large, DosSourceFinding::LargeVolume},
+      {"800 KB volume", large, DosSourceFinding::OtherSizeVolume},
       {"800 KB of zeros", Bytes(volume::LargeVolumeBytes, 0), DosSourceFinding::Convertible},
       {"2IMG, DOS order", fixtures::TwoImgFile(fixtures::ScatterToDosOrder(SampleVolume()), 0),
        DosSourceFinding::TwoImg},

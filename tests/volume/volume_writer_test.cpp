@@ -184,7 +184,7 @@ TEST(Kinds, ComeFromTheWordTheSuffixOrTheContent) {
 }
 
 TEST(NewVolume, IsAnEmptyVolumeThatPassesTheCheck) {
-  for (const int blocks : {volume::FloppyBlocks, volume::LargeVolumeBlocks}) {
+  for (const int blocks : {6, volume::FloppyBlocks, 494, volume::LargeVolumeBlocks, 32767}) {
     const Bytes image = EmptyVolume(blocks);
     ASSERT_EQ(image.size(), static_cast<std::size_t>(blocks) * 512);
     EXPECT_TRUE(std::all_of(image.begin(), image.begin() + 1024, [](std::uint8_t b) { return b == 0; }));
@@ -200,7 +200,8 @@ TEST(NewVolume, IsAnEmptyVolumeThatPassesTheCheck) {
   }
   Bytes refused;
   EXPECT_EQ(volume::NewVolume("TOOLONGX", 280, 0, refused).failure, volume::EditFailure::BadName);
-  EXPECT_EQ(volume::NewVolume("OK", 300, 0, refused).failure, volume::EditFailure::BadFile);
+  EXPECT_EQ(volume::NewVolume("OK", 5, 0, refused).failure, volume::EditFailure::BadFile);
+  EXPECT_EQ(volume::NewVolume("OK", 32768, 0, refused).failure, volume::EditFailure::BadFile);
   EXPECT_TRUE(refused.empty());
 }
 
@@ -365,6 +366,99 @@ TEST(Crunch, ClosesEveryGapAndKeepsEveryFile) {
   const Bytes broken = overlapping;
   EXPECT_EQ(volume::Crunch(overlapping).failure, volume::EditFailure::BadDirectory);
   EXPECT_EQ(overlapping, broken);
+}
+
+// Bad-block files mark blocks no file may use: crunch leaves them where they are and packs the
+// others around them, each file before one when it fits in the room left there.
+TEST(Crunch, PacksTheFilesAroundBadBlocks) {
+  struct Placed {
+    std::string name;
+    int kind;
+    int first;
+    int blocks;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Placed> before;
+    std::vector<int> firstsAfter;  // in the order of `before`
+    int moved;
+  };
+  const std::vector<Case> cases = {
+      {"files go before and after",
+       {{"A", 5, 6, 2},
+        {"C", 5, 10, 3},
+        {"BAD", 1, 13, 1},
+        {"D", 5, 14, 2},
+        {"E", 2, 20, 5},
+        {"BAD2", 1, 26, 1},
+        {"F", 3, 30, 2}},
+       {6, 8, 13, 11, 14, 26, 19},
+       4},
+      {"no room before", {{"A", 5, 6, 2}, {"BAD", 1, 9, 1}, {"C", 5, 12, 3}}, {6, 9, 10}, 1},
+      {"bad blocks first", {{"BAD", 1, 6, 2}, {"A", 5, 20, 1}}, {6, 8}, 1},
+      {"nothing to move", {{"A", 5, 6, 1}, {"BAD", 1, 7, 1}, {"B", 5, 8, 1}}, {6, 7, 8}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<fixtures::VolumeFile> files;
+    for (const Placed& p : c.before) {
+      Bytes contents(static_cast<std::size_t>(p.blocks) * 512);
+      for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<std::uint8_t>(p.first + i / 512);
+      files.push_back({p.name, p.kind, contents, 512, fixtures::PascalDate(86, 12, 15), p.first});
+    }
+    Bytes image = fixtures::BuildPascalVolume("BAD", files, 100);
+    for (int block = 6; block < 100; ++block) {  // free blocks hold old bytes, to be zeroed
+      bool used = false;
+      for (const Placed& p : c.before) used |= block >= p.first && block < p.first + p.blocks;
+      if (!used) std::fill_n(image.begin() + block * 512, 512, 0xEE);
+    }
+    const volume::StoredFiles stored = volume::ReadStoredFiles(image);
+    Bytes crunched = image;
+    int moved = -1;
+    ASSERT_TRUE(volume::Crunch(crunched, &moved).Ok()) << c.what;
+    EXPECT_EQ(moved, c.moved) << c.what;
+    EXPECT_EQ(volume::VerifyChange(image, crunched, stored), std::vector<std::string>{}) << c.what;
+    const volume::Directory directory = *volume::ReadDirectory(crunched);
+    for (std::size_t i = 0; i < c.before.size(); ++i) {
+      const volume::DirectoryEntry* entry = volume::FindEntry(directory, c.before[i].name);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->firstBlock, c.firstsAfter[i]) << c.what << " " << c.before[i].name;
+    }
+    for (const volume::FreeGap& gap : volume::FreeGaps(directory, 100)) {
+      EXPECT_TRUE(std::all_of(crunched.begin() + gap.firstBlock * 512, crunched.begin() + gap.nextBlock * 512,
+                              [](std::uint8_t b) { return b == 0; }))
+          << c.what << " gap at " << gap.firstBlock;
+    }
+  }
+}
+
+// Every change writes the directory in both places, so a duplicate stays in step (and one out of
+// step is put back in step), and no file goes into the copy's blocks.
+TEST(Changes, WriteTheDuplicateDirectoryToo) {
+  Bytes base = fixtures::BuildPascalVolume(
+      "TWIN", {{"A", 5, Bytes(1024, 1), 512, fixtures::PascalDate(86, 12, 15), 12}, {"B", 5, Bytes(512, 2)}});
+  fixtures::DuplicateTheDirectory(base);
+  struct Change {
+    const char* what;
+    bool (*apply)(Bytes&);
+  };
+  const std::vector<Change> changes = {
+      {"put",
+       [](Bytes& v) { return volume::PutFile(v, Data("NEW", 700, 3), volume::Placement::FirstFit, false).Ok(); }},
+      {"rm", [](Bytes& v) { return volume::RemoveFile(v, "A").Ok(); }},
+      {"rename", [](Bytes& v) { return volume::RenameFile(v, "B", "C").Ok(); }},
+      {"crunch", [](Bytes& v) { return volume::Crunch(v).Ok(); }},
+  };
+  for (const bool outOfStep : {false, true}) {
+    for (const Change& c : changes) {
+      Bytes image = base;
+      if (outOfStep) image[6 * 512 + 26 + 7] = 'Z';
+      ASSERT_TRUE(c.apply(image)) << c.what;
+      EXPECT_TRUE(std::equal(image.begin() + 2 * 512, image.begin() + 6 * 512, image.begin() + 6 * 512)) << c.what;
+      const volume::Directory directory = *volume::ReadDirectory(image);
+      EXPECT_TRUE(volume::CheckDirectory(directory, 280).empty()) << c.what;
+      for (const volume::DirectoryEntry& entry : directory.entries) EXPECT_GE(entry.firstBlock, 10) << c.what;
+    }
+  }
 }
 
 TEST(VerifyChange, FindsEveryWayAChangeCanGoWrong) {

@@ -53,8 +53,10 @@ TEST_F(StartGuardTest, AsksOnlyForSourcesTheRunWouldScrambleAndNoLeavesEverythin
       {"2IMG in DOS order", fixtures::TwoImgFile(fixtures::ScatterToDosOrder(volume), 0), Answer::Yes, "a 2IMG file",
        "volume APPLE2"},
       {"2IMG in block order", fixtures::TwoImgFile(volume, 1), Answer::No, "a 2IMG file", "block order"},
-      {"800 KB volume", SmallVolume(1600), Answer::No, "an 800 KB p-System volume", "volume APPLE2"},
-      {"800 KB volume", SmallVolume(1600), Answer::Yes, "an 800 KB p-System volume", "at offset 0x400"},
+      {"800 KB volume", SmallVolume(1600), Answer::No, "a p-System volume of 1600 blocks", "volume APPLE2"},
+      {"800 KB volume", SmallVolume(1600), Answer::Yes, "a p-System volume of 1600 blocks", "at offset 0x400"},
+      {"hard disk volume", SmallVolume(2432), Answer::No, "a p-System volume of 2432 blocks", "volume APPLE2"},
+      {"short volume in block order", SmallVolume(200), Answer::No, "200 blocks in block order", "volume APPLE2"},
   };
   const Bytes oldDest(1000, 0xEE);
   const QString question = QStringLiteral("Convert anyway?");
