@@ -271,4 +271,40 @@ TEST(CheckDirectory, ReportsEveryProblemNotOnlyTheFirst) {
   EXPECT_EQ(problems[2].message, "bad date");
 }
 
+// What differs between the directories that p-Systems of different versions write: the word at
+// +18 of the volume entry (each writes its own thing there), the Filer's flag and other high bits
+// of the kind word, and the volume's size. None of it is a problem, and the files read the same.
+TEST(ReadDirectory, TakesEveryVersionsVariantOfTheEntries) {
+  struct Case {
+    const char* what;
+    int blocks;
+    std::uint16_t volumeWord18;
+    std::uint16_t kindHighBits;
+  };
+  const Case cases[] = {
+      {"Apple Pascal, 140 KB", 280, 0, 0},
+      {"word 18 in use", 280, 0x1234, 0},
+      {"word 18 all ones", 494, 0xFFFF, 0},
+      {"Filer flag on the kind", 512, 0, 0x8000},
+      {"every high bit of the kind", 2432, 0x0001, 0xFFF0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes volume = fixtures::BuildPascalVolume(
+        "WORK", {{"NOTES.TEXT", 3, fixtures::PascalTextFile({"ONE"}), 512, fixtures::PascalDate(86, 12, 15)}},
+        c.blocks);
+    volume[0x400 + 18] = static_cast<std::uint8_t>(c.volumeWord18);
+    volume[0x400 + 19] = static_cast<std::uint8_t>(c.volumeWord18 >> 8);
+    volume[0x400 + 26 + 4] |= static_cast<std::uint8_t>(c.kindHighBits);
+    volume[0x400 + 26 + 5] |= static_cast<std::uint8_t>(c.kindHighBits >> 8);
+    const std::optional<volume::Directory> directory = volume::ReadDirectory(volume);
+    ASSERT_TRUE(directory.has_value());
+    EXPECT_TRUE(volume::CheckDirectory(*directory, c.blocks).empty());
+    ASSERT_EQ(directory->entries.size(), 1u);
+    EXPECT_EQ(directory->entries[0].kind, 3);
+    EXPECT_EQ(directory->entries[0].name, "NOTES.TEXT");
+    EXPECT_EQ(directory->entries[0].Length(), 4 * 512);  // a header page and one page of text
+  }
+}
+
 }  // namespace
