@@ -31,18 +31,8 @@ trap cleanup EXIT
 
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 if command -v Xvfb >/dev/null; then
-  # Xvfb picks a free display itself and writes its number once it accepts clients.
-  number_file=$files_root/.display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 1 400); do
-    [[ -s $number_file ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "bench: Xvfb did not start"; exit 1; }
-    sleep 0.05
-  done
-  number=$(tr -dc 0-9 <"$number_file")
-  [[ -n $number ]] || { echo "bench: Xvfb gave no display"; exit 1; }
-  export DISPLAY=:$number
+  source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+  StartXvfb "$files_root/.display" || exit 1
 else
   unset DISPLAY
 fi

@@ -173,15 +173,8 @@ else
 fi
 
 # --- the window, started by the menu entry's command ---------------------------------------
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 400); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
-  sleep 0.05
-done
-export DISPLAY=:$(tr -dc 0-9 <"$work/display")
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+StartXvfb "$work/display" || exit 1
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # The menu entry hands over the file it opens: here the test image.
 start_line=${exec_line//%f/$work/disk.dsk}

@@ -85,12 +85,11 @@ rm -rf "$names"
 "$wineserver" -w
 echo "== the UI layer's Win32 backend under Wine on Xvfb"
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 400); do [[ -s $display_file ]] && break; sleep 0.05; done
-if ! DISPLAY=:$(tr -dc 0-9 <"$display_file") "$wine" "$out/core/tests/win32_layer_test.exe" --gtest_brief=1; then
+source "$root/scripts/xvfb.sh"
+if ! StartXvfb "$display_file" || ! "$wine" "$out/core/tests/win32_layer_test.exe" --gtest_brief=1; then
   status=1
 fi
+unset DISPLAY
 "$wineserver" -k 2>/dev/null || true
 kill "$xvfb_pid" 2>/dev/null || true
 rm -f "$display_file"

@@ -22,10 +22,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$wineserver" -k 2>/dev/null || true
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 400); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=:$(tr -dc 0-9 <"$work/display")
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+StartXvfb "$work/display" || exit 1
 
 user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v '/Public/$' | head -1)
 installed=${user_dir}AppData/Local/Programs/Trovik

@@ -19,19 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number once it accepts clients, so test runs
-# side by side never share one; it does not reset when its last client goes, so the program can
-# be started a second time at once.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 400); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
-  sleep 0.05
-done
-number=$(tr -dc 0-9 <"$work/display")
-[[ -n $number ]] || { echo "Xvfb gave no display"; exit 1; }
-export DISPLAY=:$number
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+StartXvfb "$work/display" || exit 1
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 xdpyinfo >/dev/null
 

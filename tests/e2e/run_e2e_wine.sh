@@ -41,14 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 400); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
-  sleep 0.05
-done
-export DISPLAY=:$(tr -dc 0-9 <"$work/display")
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+StartXvfb "$work/display" || exit 1
 unset WAYLAND_DISPLAY
 
 fail() {
