@@ -52,9 +52,11 @@ std::optional<Judged> Judge(volume::ByteSpan file) {
             "the order was judged by a directory that does not read");
   }
   // Judged by the volume entry alone, a directory is found wherever it is found whole, and it is
-  // one whose volume entry reads.
+  // one whose volume entry reads. (An order a 2IMG header declared, with no whole directory behind
+  // it, gives way to a volume entry that reads in the other order, as it gives way to a directory.)
   const volume::OrderVerdict lenient = volume::DetectOrder(disk, layout.declaredOrder, volume::Strictness::VolumeEntry);
-  if (verdict.finding == volume::OrderFinding::Dos || verdict.finding == volume::OrderFinding::Block) {
+  if ((verdict.finding == volume::OrderFinding::Dos || verdict.finding == volume::OrderFinding::Block) &&
+      verdict.evidence.find("p-System directory in") != std::string::npos) {
     Require(lenient.finding == verdict.finding || lenient.finding == volume::OrderFinding::Ambiguous,
             "the volume entry alone lost a directory found whole");
   }
