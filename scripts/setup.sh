@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream lintian groff mandoc man-db librsvg2-bin dpkg-dev bash-completion
   valgrind clang-format
   clang libclang-rt-14-dev
+  emscripten chromium
 )
 
 missing=()
