@@ -174,10 +174,9 @@
     return fileColour(mark);
   }
 
+  // As many tracks to a band as the section is wide.
   function mapLayout() {
-    const width = Math.max(Cell * 8, $("map-section").clientWidth - 30);
-    const tracksPerRow = Math.max(1, Math.floor(width / (Cell * 8 + 4)));
-    return { tracksPerRow };
+    return { tracksPerRow: Math.max(1, Math.floor(($("map-section").clientWidth - 30) / Cell)) };
   }
 
   // Block b sits in track b div 8, drawn as a column of eight; tracks run left to right, then wrap.
