@@ -165,14 +165,13 @@
 
   const Cell = 11;
   const fileColour = (i) => "hsl(" + ((i * 47) % 360) + " 60% 55%)";
-  function markColour(mark) {
+  // The colours of the marks that are no file, from the page's light or dark scheme.
+  function schemeColours() {
     const styles = getComputedStyle(document.documentElement);
-    if (mark === -1) return "#7d7d7d";
-    if (mark === -2) return styles.getPropertyValue("--accent");
-    if (mark === -3) return styles.getPropertyValue("--bg");
-    if (mark === -4) return styles.getPropertyValue("--bad");
-    return fileColour(mark);
+    return { "-1": "#7d7d7d", "-2": styles.getPropertyValue("--accent"), "-3": styles.getPropertyValue("--bg"),
+      "-4": styles.getPropertyValue("--bad"), line: styles.getPropertyValue("--line") };
   }
+  const markColour = (mark, scheme) => (mark < 0 ? scheme[mark] : fileColour(mark));
 
   // As many tracks to a band as the section is wide.
   function mapLayout() {
@@ -194,11 +193,12 @@
     canvas.width = layout.tracksPerRow * Cell;
     canvas.height = rows * (Cell * 8 + 6);
     const context = canvas.getContext("2d");
-    context.fillStyle = getComputedStyle(document.documentElement).getPropertyValue("--line");
+    const scheme = schemeColours();
+    context.fillStyle = scheme.line;
     context.fillRect(0, 0, canvas.width, canvas.height);
     for (let b = 0; b < marks.length; ++b) {
       const { x, y } = cellOf(b, layout);
-      context.fillStyle = markColour(marks[b]);
+      context.fillStyle = markColour(marks[b], scheme);
       context.fillRect(x + 1, y + 1, Cell - 2, Cell - 2);
     }
     canvas.onclick = guarded((event) => {
@@ -235,10 +235,10 @@
       }
       legend.append(item);
     };
-    key(markColour(-1), "boot");
-    key(markColour(-2), "directory");
-    key(markColour(-3), "free");
-    if (Array.prototype.includes.call(marks, -4)) key(markColour(-4), "claimed twice");
+    key(markColour(-1, scheme), "boot");
+    key(markColour(-2, scheme), "directory");
+    key(markColour(-3, scheme), "free");
+    if (Array.prototype.includes.call(marks, -4)) key(markColour(-4, scheme), "claimed twice");
     report.entries.forEach((e, i) => key(fileColour(i), e.name || "entry " + e.slot, Math.max(0, e.first)));
   }
 
@@ -406,9 +406,14 @@
       if (report && report.volume && window.innerWidth !== width) renderMap();
       width = window.innerWidth;
     }));
-    // For the bench: an image handed over as bytes, resolved once the directory is on screen.
+    // For the bench: an image handed over as bytes, resolved once the frame showing its directory
+    // has been painted (a message posted from the frame's callback runs after its paint).
     window.trovikOpen = (name, bytes) =>
-      openBytes(name, bytes).then(() => new Promise((done) => requestAnimationFrame(() => done())));
+      openBytes(name, bytes).then(() => new Promise((done) => requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => done();
+        channel.port2.postMessage(0);
+      })));
     window.trovikReady = ready;
   }
 
