@@ -86,8 +86,8 @@ class Session {
       verdict_ = volume::DetectOrder(disk, layout_.declaredOrder, volume::Strictness::VolumeEntry);
     }
     if (verdict_.finding == volume::OrderFinding::Dos || verdict_.finding == volume::OrderFinding::Block) {
-      volume_ = volume::ToBlockOrder(disk, verdict_.finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos
-                                                                                        : volume::SectorOrder::Block);
+      volume_ = volume::ToBlockOrder(
+          disk, verdict_.finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos : volume::SectorOrder::Block);
       directory_ = volume::ReadDirectory(volume_, blocks_);
       if (directory_ && !volume::JudgeDirectory(*directory_, blocks_, volume::Strictness::VolumeEntry).empty()) {
         directory_.reset();
@@ -121,7 +121,7 @@ class Session {
     report.set("problems", problems);
     const int notes = static_cast<int>(std::count_if(problems_.begin(), problems_.end(), IsNote));
     const std::size_t real = problems_.size() - static_cast<std::size_t>(notes);
-    report.set("problemCount", notes == 0 ? Plural(real, "problem")
+    report.set("problemCount", notes == 0  ? Plural(real, "problem")
                                : real == 0 ? Plural(notes, "note")
                                            : Plural(real, "problem") + " and " + Plural(notes, "note"));
     report.set("damaged", real > 0);
@@ -182,9 +182,9 @@ class Session {
       const volume::SectorOrder found =
           verdict_.finding == volume::OrderFinding::Dos ? volume::SectorOrder::Dos : volume::SectorOrder::Block;
       if (!known) {
-        result.set("message", std::string(verdict_.finding == volume::OrderFinding::Ambiguous ? "Order ambiguous: "
-                                                                                              : "") +
-                                  Shown(verdict_.evidence) + "; nothing converted.");
+        result.set("message",
+                   std::string(verdict_.finding == volume::OrderFinding::Ambiguous ? "Order ambiguous: " : "") +
+                       Shown(verdict_.evidence) + "; nothing converted.");
         result.set("refused", true);
         return result;
       }
@@ -197,8 +197,8 @@ class Session {
     }
     const volume::ByteSpan disk = volume::DiskData(file_, layout_);
     if (disk.size() != volume::FloppyBytes) {
-      result.set("message", "Only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) +
-                                " bytes.");
+      result.set("message",
+                 "Only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) + " bytes.");
       return result;
     }
     const volume::Bytes converted = toDos ? volume::ToDosOrder(disk) : volume::ToBlockOrder(disk, opposite);
@@ -286,8 +286,7 @@ class Session {
       lines.clear();
       return finish(false);
     }
-    const volume::Bytes disk =
-        verdict_.finding == volume::OrderFinding::Dos ? volume::ToDosOrder(changed) : changed;
+    const volume::Bytes disk = verdict_.finding == volume::OrderFinding::Dos ? volume::ToDosOrder(changed) : changed;
     std::copy(disk.begin(), disk.end(), file_.begin() + static_cast<std::ptrdiff_t>(layout_.dataOffset));
     return finish(true);
   }
