@@ -190,7 +190,7 @@
     const layout = mapLayout();
     const canvas = $("map");
     const rows = Math.ceil(Math.ceil(marks.length / 8) / layout.tracksPerRow);
-    canvas.width = layout.tracksPerRow * Cell;
+    canvas.width = Math.min(layout.tracksPerRow, Math.ceil(marks.length / 8)) * Cell;
     canvas.height = rows * (Cell * 8 + 6);
     const context = canvas.getContext("2d");
     const scheme = schemeColours();

@@ -75,7 +75,7 @@ class Session {
     if (!opening.layout) {
       file_.clear();
       report.set("ok", false);
-      report.set("message", "This is not a disk image Trovik reads: " + opening.error + ".");
+      report.set("message", "Cannot open this file: " + opening.error + ".");
       return report;
     }
     layout_ = *opening.layout;

@@ -39,7 +39,9 @@ export async function launch() {
     headless: true,
     userDataDir: profile,
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      // A container's /dev/shm is often too small for a renderer's shared memory.
+      "--disable-dev-shm-usage"],
   });
   const close = async () => {
     await browser.close();

@@ -247,7 +247,7 @@ describe("what is no sound volume gives a message, never an exception", () => {
 
   for (const [name, message] of [
     ["noise.dsk", /^No p-System volume was found in this image/],
-    ["noise.bin", /^This is not a disk image Trovik reads: /],
+    ["noise.bin", /^Cannot open this file: not a disk image: 5000 bytes/],
   ]) {
     test(name, async () => {
       const { page, problems } = await openPage();
