@@ -399,7 +399,12 @@
     $("download-raw").addEventListener("click", guarded(() => download(shownFile.bytes, safeHostName(shownFile.name))));
     $("block-prev").addEventListener("click", guarded(() => showBlock(block - 1)));
     $("block-next").addEventListener("click", guarded(() => showBlock(block + 1)));
-    $("block-number").addEventListener("change", guarded(() => showBlock(Number($("block-number").value) || 0)));
+    // The field's own arrow keys step it at once; a number being typed shows when it is whole.
+    for (const type of ["input", "change"]) {
+      $("block-number").addEventListener(type, guarded(() => {
+        if ($("block-number").value !== "") showBlock(Number($("block-number").value));
+      }));
+    }
     for (const id of ["block-rows", "block-hex"]) $(id).addEventListener("keydown", guarded(stepKeys));
     let width = window.innerWidth;
     window.addEventListener("resize", guarded(() => {
