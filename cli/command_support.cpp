@@ -116,6 +116,10 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   return Done;
 }
 
+int LoadVolume(const std::string& path, Reporter& reporter, LoadedImage& image) {
+  return LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry);
+}
+
 bool RunOutputs::Written(const std::string& path) const {
   if (const std::optional<host::FileIdentity> file = host::Identify(path))
     return std::find(files_.begin(), files_.end(), *file) != files_.end();

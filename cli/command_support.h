@@ -48,6 +48,10 @@ struct LoadedImage {
 int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, bool needDirectory,
               volume::Strictness strictness = volume::Strictness::WholeDirectory, bool directoryOnly = false);
 
+// The volume of an image whose directory must be there but may be damaged: its volume entry alone
+// finds it, so that a damaged one gives all it can. Done, or the code of a failure already told.
+int LoadVolume(const std::string& path, Reporter& reporter, LoadedImage& image);
+
 // "2 problems", "1 problem and 1 note", "1 note": what check finds, told in one phrase.
 std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems);
 bool IsNote(const volume::DirectoryProblem& problem);

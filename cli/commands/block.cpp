@@ -32,9 +32,7 @@ int RunBlock(CommandRun& run) {
     return reporter.Fail(UsageOrIoError, "usage", "'" + parsed.operands[1] + "' is not a block number N or range N-M");
   }
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
-      code != Done)
-    return code;
+  if (const int code = LoadVolume(parsed.operands[0], reporter, image); code != Done) return code;
   if (last >= image.blocks) {
     return reporter.Fail(UsageOrIoError, parsed.operands[0],
                          "blocks " + parsed.operands[1] + " do not lie in 0-" + std::to_string(image.blocks - 1));

@@ -27,9 +27,7 @@ int RunCat(CommandRun& run) {
   std::ostream& out = run.out;
   const ParsedArguments& parsed = run.arguments;
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
-      code != Done)
-    return code;
+  if (const int code = LoadVolume(parsed.operands[0], reporter, image); code != Done) return code;
   const volume::DirectoryEntry* entry = FindAnyEntry(*image.directory, parsed.operands[1]);
   if (entry == nullptr) {
     reporter.Fail(UsageOrIoError, parsed.operands[0], "no file " + parsed.operands[1] + " on the volume");

@@ -98,8 +98,7 @@ int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::os
                   "warning: the file system cannot lock the image; it is checked just before it is replaced");
   }
   LoadedImage image;
-  if (const int code = LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry); code != Done)
-    return code;
+  if (const int code = LoadVolume(path, reporter, image); code != Done) return code;
   if (host::IsReadOnly(path)) return reporter.Fail(Refused, path, "the image is read-only; nothing changed");
   const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
   if (!problems.empty() && !force) {

@@ -17,7 +17,7 @@ int RunCheck(CommandRun& run) {
   for (const std::string& path : run.arguments.operands) {
     LoadedImage image;
     // A damaged directory is found by its volume entry alone, so that its problems can be told.
-    const int code = LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry);
+    const int code = LoadVolume(path, reporter, image);
     if (code != Done) {
       worst = std::max(worst, code);
       if (json) out << UnreadableImageJson(path);

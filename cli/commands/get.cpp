@@ -17,9 +17,7 @@ int RunGet(CommandRun& run) {
   const std::string folder = parsed.Value("dir", "");
   if (parsed.Has("dir") && !host::IsFolder(folder)) return reporter.Fail(UsageOrIoError, folder, "no such folder");
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
-      code != Done)
-    return code;
+  if (const int code = LoadVolume(parsed.operands[0], reporter, image); code != Done) return code;
   // Entries past the file count are got when a name or pattern asks for them, never with "all".
   std::vector<volume::DirectoryEntry> entries = image.directory->entries;
   const std::vector<std::string> patterns(parsed.operands.begin() + 1, parsed.operands.end());

@@ -46,9 +46,7 @@ int RunLs(CommandRun& run) {
   std::ostream& out = run.out;
   const ParsedArguments& parsed = run.arguments;
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
-      code != Done)
-    return code;
+  if (const int code = LoadVolume(parsed.operands[0], reporter, image); code != Done) return code;
   const volume::Directory& directory = *image.directory;
   const std::vector<volume::FreeGap> gaps = volume::FreeGaps(directory, image.blocks);
   const int free = volume::FreeBlocks(directory, image.blocks);

@@ -15,9 +15,7 @@ int RunMap(CommandRun& run) {
   std::ostream& out = run.out;
   const ParsedArguments& parsed = run.arguments;
   LoadedImage image;
-  if (const int code = LoadImage(parsed.operands[0], reporter, image, true, volume::Strictness::VolumeEntry);
-      code != Done)
-    return code;
+  if (const int code = LoadVolume(parsed.operands[0], reporter, image); code != Done) return code;
   static const std::string Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   // The volume's own blocks: those of the image past its count are no part of it.
   const int volumeBlocks = volume::UsableBlocks(*image.directory, image.blocks);
