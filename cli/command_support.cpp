@@ -59,7 +59,7 @@ std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volu
 }
 
 std::string UnreadableImageJson(const std::string& path) {
-  return JsonWriter().BeginObject().Key("image").String(path).Key("error").Bool(true).EndObject().Text() + "\n";
+  return JsonWriter().BeginObject().Member("image", path).Key("error").Bool(true).EndObject().Text() + "\n";
 }
 
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter) {

@@ -22,6 +22,10 @@ class JsonWriter {
   JsonWriter& VolumeString(const std::string& text);
   JsonWriter& Number(std::int64_t number);
   JsonWriter& Bool(bool value);
+  // A member of the open object: its key and its value.
+  JsonWriter& Member(const std::string& key, std::int64_t number) { return Key(key).Number(number); }
+  JsonWriter& Member(const std::string& key, const std::string& text) { return Key(key).String(text); }
+  JsonWriter& VolumeMember(const std::string& key, const std::string& text) { return Key(key).VolumeString(text); }
 
   // The document written so far.
   const std::string& Text() const { return text_; }

@@ -28,20 +28,15 @@ int RunCheck(CommandRun& run) {
     if (json) {
       JsonWriter document;
       document.BeginObject()
-          .Key("image")
-          .String(path)
-          .Key("order")
-          .String(volume::FindingWord(image.verdict.finding))
+          .Member("image", path)
+          .Member("order", volume::FindingWord(image.verdict.finding))
           .Key("problems")
           .BeginArray();
       for (const volume::DirectoryProblem& problem : problems) {
         document.BeginObject()
-            .Key("entry")
-            .Number(problem.slot)
-            .Key("name")
-            .VolumeString(problem.name)
-            .Key("message")
-            .VolumeString(problem.message)
+            .Member("entry", problem.slot)
+            .VolumeMember("name", problem.name)
+            .VolumeMember("message", problem.message)
             .EndObject();
       }
       out << document.EndArray().EndObject().Text() << "\n";

@@ -40,29 +40,18 @@ int RunInfo(CommandRun& run) {
     if (json) {
       JsonWriter document;
       document.BeginObject()
-          .Key("image")
-          .String(path)
-          .Key("format")
-          .String(FormatName(image.layout.format))
-          .Key("order")
-          .String(order)
-          .Key("evidence")
-          .VolumeString(evidence);
+          .Member("image", path)
+          .Member("format", FormatName(image.layout.format))
+          .Member("order", order)
+          .VolumeMember("evidence", evidence);
       if (directory != nullptr) {
-        document.Key("volume")
-            .VolumeString(directory->volumeName)
-            .Key("blocks")
-            .Number(directory->blocks)
-            .Key("image_blocks")
-            .Number(image.blocks)
-            .Key("file_count")
-            .Number(directory->fileCount)
-            .Key("free_blocks")
-            .Number(volume::FreeBlocks(*directory, image.blocks))
-            .Key("date")
-            .String(volume::FormatDate(directory->date))
-            .Key("problems")
-            .Number(static_cast<std::int64_t>(image.problems.size()));
+        document.VolumeMember("volume", directory->volumeName)
+            .Member("blocks", directory->blocks)
+            .Member("image_blocks", image.blocks)
+            .Member("file_count", directory->fileCount)
+            .Member("free_blocks", volume::FreeBlocks(*directory, image.blocks))
+            .Member("date", volume::FormatDate(directory->date))
+            .Member("problems", static_cast<std::int64_t>(image.problems.size()));
       }
       out << document.EndObject().Text() << "\n";
     } else if (directory != nullptr) {

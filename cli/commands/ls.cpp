@@ -17,22 +17,14 @@ void EntriesJson(JsonWriter& json, const std::vector<volume::DirectoryEntry>& en
   json.BeginArray();
   for (const volume::DirectoryEntry& e : entries) {
     json.BeginObject()
-        .Key("name")
-        .VolumeString(e.name)
-        .Key("kind")
-        .String(volume::KindName(e.kind))
-        .Key("first_block")
-        .Number(e.firstBlock)
-        .Key("next_block")
-        .Number(e.nextBlock)
-        .Key("blocks")
-        .Number(std::max(0, e.nextBlock - e.firstBlock))
-        .Key("bytes")
-        .Number(e.Length())
-        .Key("last_block_bytes")
-        .Number(e.lastBlockBytes)
-        .Key("date")
-        .String(volume::FormatDate(e.date))
+        .VolumeMember("name", e.name)
+        .Member("kind", volume::KindName(e.kind))
+        .Member("first_block", e.firstBlock)
+        .Member("next_block", e.nextBlock)
+        .Member("blocks", std::max(0, e.nextBlock - e.firstBlock))
+        .Member("bytes", e.Length())
+        .Member("last_block_bytes", e.lastBlockBytes)
+        .Member("date", volume::FormatDate(e.date))
         .Key("problems")
         .BeginArray();
     for (const std::string& problem : problemsOf[e.slot]) json.VolumeString(problem);
@@ -58,25 +50,19 @@ int RunLs(CommandRun& run) {
   if (parsed.Has("json")) {
     JsonWriter json;
     json.BeginObject()
-        .Key("image")
-        .String(image.path)
-        .Key("volume")
-        .VolumeString(directory.volumeName)
-        .Key("blocks")
-        .Number(directory.blocks)
-        .Key("file_count")
-        .Number(directory.fileCount)
-        .Key("free_blocks")
-        .Number(free)
-        .Key("date")
-        .String(volume::FormatDate(directory.date))
+        .Member("image", image.path)
+        .VolumeMember("volume", directory.volumeName)
+        .Member("blocks", directory.blocks)
+        .Member("file_count", directory.fileCount)
+        .Member("free_blocks", free)
+        .Member("date", volume::FormatDate(directory.date))
         .Key("entries");
     EntriesJson(json, directory.entries, problemsOf);
     json.Key("past_count");
     EntriesJson(json, directory.pastCount, problemsOf);
     json.Key("free").BeginArray();
     for (const volume::FreeGap& gap : gaps) {
-      json.BeginObject().Key("first_block").Number(gap.firstBlock).Key("next_block").Number(gap.nextBlock).EndObject();
+      json.BeginObject().Member("first_block", gap.firstBlock).Member("next_block", gap.nextBlock).EndObject();
     }
     out << json.EndArray().EndObject().Text() << "\n";
     return TellDamage(image, reporter);
