@@ -81,8 +81,12 @@ std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::v
   return names;
 }
 
-int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps,
-                const Edit& edit, const std::map<std::string, std::string>* renamed) {
+int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, std::string>* renamed) {
+  const std::string& path = run.arguments.operands[0];
+  const bool force = run.arguments.Has("force");
+  Reporter& reporter = run.reporter;
+  std::ostream& out = run.out;
+  host::ReplaceSteps& steps = run.steps;
   // Held from before the image is read until it is replaced, so that a change made meanwhile by
   // another run is never overwritten: that run waits, then reads this change.
   std::unique_ptr<host::HeldImage> held;

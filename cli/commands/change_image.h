@@ -38,11 +38,10 @@ std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::v
 using Edit =
     std::function<int(volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out)>;
 
-// Holds the image, refuses a read-only one or one whose directory has problems (unless `force`),
-// makes the edit on a copy, verifies it and replaces the image; what the edit said is told once
-// it is on disk. `renamed`, when given, is filled by the edit with the files it renamed (old name
-// to new).
-int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::ostream& out, host::ReplaceSteps& steps,
-                const Edit& edit, const std::map<std::string, std::string>* renamed = nullptr);
+// Holds the image (the first operand), refuses a read-only one or one whose directory has problems
+// (unless --force), makes the edit on a copy, verifies it and replaces the image; what the edit
+// said is told once it is on disk. `renamed`, when given, is filled by the edit with the files it
+// renamed (old name to new).
+int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, std::string>* renamed = nullptr);
 
 }  // namespace cli

@@ -10,25 +10,20 @@ namespace cli {
 namespace {
 
 int RunCrunch(CommandRun& run) {
-  Reporter& reporter = run.reporter;
-  std::ostream& out = run.out;
-  host::ReplaceSteps& steps = run.steps;
   const ParsedArguments& parsed = run.arguments;
   const std::string& path = parsed.operands[0];
-  return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
-                     [&](volume::Bytes& volume, volume::StoredFiles&, Reporter& reporter, std::ostream& out) {
-                       int moved = 0;
-                       const volume::EditOutcome outcome = volume::Crunch(volume, &moved);
-                       if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
-                       const volume::Directory after = *volume::ReadDirectory(volume);
-                       const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
-                       // Bad-block files stay where they are, so the free space may lie in several gaps.
-                       const std::size_t gaps = volume::FreeGaps(after, blocks).size();
-                       out << moved << (moved == 1 ? " file" : " files") << " moved; "
-                           << volume::FreeBlocks(after, blocks) << " blocks free in "
-                           << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
-                       return static_cast<int>(Done);
-                     });
+  return ChangeImage(run, [&](volume::Bytes& volume, volume::StoredFiles&, Reporter& reporter, std::ostream& out) {
+    int moved = 0;
+    const volume::EditOutcome outcome = volume::Crunch(volume, &moved);
+    if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+    const volume::Directory after = *volume::ReadDirectory(volume);
+    const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
+    // Bad-block files stay where they are, so the free space may lie in several gaps.
+    const std::size_t gaps = volume::FreeGaps(after, blocks).size();
+    out << moved << (moved == 1 ? " file" : " files") << " moved; " << volume::FreeBlocks(after, blocks)
+        << " blocks free in " << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
+    return static_cast<int>(Done);
+  });
 }
 
 }  // namespace

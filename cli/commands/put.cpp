@@ -42,8 +42,7 @@ int RunPut(CommandRun& run) {
   const auto placement = parsed.Has("best-fit") ? volume::Placement::BestFit : volume::Placement::FirstFit;
   const std::vector<std::string> files(parsed.operands.begin() + 1, parsed.operands.end());
   return ChangeImage(
-      parsed.operands[0], force, reporter, run.out, run.steps,
-      [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
+      run, [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
         int worst = Done;
         for (const std::string& hostPath : files) {
           volume::Bytes host;

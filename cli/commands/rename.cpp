@@ -12,8 +12,6 @@ namespace {
 
 int RunRename(CommandRun& run) {
   Reporter& reporter = run.reporter;
-  std::ostream& out = run.out;
-  host::ReplaceSteps& steps = run.steps;
   const ParsedArguments& parsed = run.arguments;
   const std::string& path = parsed.operands[0];
   const std::string newName = volume::VolumeFileName(parsed.operands[2]);
@@ -22,7 +20,7 @@ int RunRename(CommandRun& run) {
   }
   std::map<std::string, std::string> renamed;
   return ChangeImage(
-      path, parsed.Has("force"), reporter, out, steps,
+      run,
       [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
         int worst = Done;
         const std::vector<std::string> names = MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);

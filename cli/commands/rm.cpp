@@ -10,13 +10,10 @@ namespace cli {
 namespace {
 
 int RunRm(CommandRun& run) {
-  Reporter& reporter = run.reporter;
-  std::ostream& out = run.out;
-  host::ReplaceSteps& steps = run.steps;
   const ParsedArguments& parsed = run.arguments;
   const std::string& path = parsed.operands[0];
   const std::vector<std::string> patterns(parsed.operands.begin() + 1, parsed.operands.end());
-  return ChangeImage(path, parsed.Has("force"), reporter, out, steps,
+  return ChangeImage(run,
                      [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
                        int worst = Done;
                        for (const std::string& name : MatchingNames(volume, patterns, reporter, path, worst)) {
