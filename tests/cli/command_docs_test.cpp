@@ -2,6 +2,7 @@
 // with the options the table declares, so that neither can drift from what the program accepts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -83,6 +84,40 @@ TEST(CommandDocs, TheManualPageDescribesEachCommandWithTheOptionsItTakes) {
           << command.name << " " << operand.name;
     }
   }
+}
+
+std::set<std::string> CommandsWithOption(const std::string& longName) {
+  std::set<std::string> names;
+  for (const cli::Command& command : cli::Commands()) {
+    for (const cli::Option& option : command.options) {
+      if (option.longName == longName) names.insert(command.name);
+    }
+  }
+  return names;
+}
+
+// Where the manual page and the README tell which commands write JSON, they name those the table
+// gives --json.
+TEST(CommandDocs, BothDocumentsNameTheCommandsWithJson) {
+  const std::vector<std::string> manual = SourceLines("packaging/man/trovik-cli.1");
+  std::set<std::string> inManual;
+  const auto option = std::find(manual.begin(), manual.end(), R"(.B \-\-json)");
+  ASSERT_NE(option, manual.end());
+  const std::regex bold(R"(^\.BR? ([a-z]+))");
+  for (auto line = option + 1; line != manual.end() && *line != ".PP" && *line != ".TP"; ++line) {
+    std::smatch name;
+    if (std::regex_search(*line, name, bold)) inManual.insert(name[1]);
+  }
+  EXPECT_EQ(inManual, CommandsWithOption("json"));
+
+  std::set<std::string> inReadme;
+  for (const std::string& line : SourceLines("README.md")) {
+    if (line.rfind("`--json` on ", 0) != 0) continue;
+    const std::string names = line.substr(0, line.find(" writes"));
+    const std::regex code("`([a-z]+)`");
+    for (std::sregex_iterator it(names.begin(), names.end(), code), end; it != end; ++it) inReadme.insert((*it)[1]);
+  }
+  EXPECT_EQ(inReadme, CommandsWithOption("json"));
 }
 
 // The README's list of commands, the first list under "### Commands": each item starts with the
