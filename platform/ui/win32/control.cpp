@@ -82,6 +82,12 @@ HFONT FontFor(const TFont& font, UINT dpi) {
   return handle;
 }
 
+TString WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return TString(std::move(text));
+}
+
 HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text) {
   return CreateWindowExW(0, className, text, WS_CHILD | style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
 }

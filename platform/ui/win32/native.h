@@ -55,6 +55,8 @@ UINT DpiOf(HWND window);
 // (rounded up, so that a measured text keeps its room).
 inline int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 inline int Unscaled(int value, UINT dpi) { return (value * 96 + static_cast<int>(dpi) - 1) / static_cast<int>(dpi); }
+// A window's text, whole.
+TString WindowText(HWND window);
 // Makes a window of a system class as a child of parent, at the control's place.
 HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"");
 // The program's instance.
