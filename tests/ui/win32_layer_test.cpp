@@ -215,6 +215,29 @@ TEST_F(Win32LayerTest, AnErrorInAHandlerGoesToTheErrorHandlerAndTheWindowGoesOn)
   EXPECT_EQ(first->Text(), TString("X")) << "the window still takes keys";
 }
 
+TEST_F(Win32LayerTest, MovedToADenserMonitorTheWindowTakesTheSuggestedPlaceAndItsControlsScale) {
+  const RECT suggested{40, 30, 940, 730};
+  SendMessageW(form->Native(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  RECT frame{};
+  GetWindowRect(form->Native(), &frame);
+  EXPECT_EQ(std::vector<long>({frame.left, frame.top, frame.right, frame.bottom}),
+            std::vector<long>({40, 30, 940, 730}));
+  // Each control at twice its layout place, in its font at twice the height.
+  for (TControl* control : std::vector<TControl*>{first, second, button, memo}) {
+    RECT place{};
+    GetWindowRect(control->Native(), &place);
+    MapWindowPoints(nullptr, form->Native(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(
+        std::vector<long>({place.left, place.top, place.right - place.left, place.bottom - place.top}),
+        std::vector<long>({2L * control->Left(), 2L * control->Top(), 2L * control->Width(), 2L * control->Height()}));
+  }
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(first->Native(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -22);
+  TypeText(first->Native(), L"a");
+  EXPECT_EQ(first->Text(), TString("A")) << "the field still takes keys through its steps";
+}
+
 // What a message box shows, measured while it is up.
 struct TBoxLayout {
   int textWidth = 0;   // the text's width on one line
