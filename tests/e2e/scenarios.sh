@@ -61,15 +61,19 @@ wait_gone() {
   for _ in $(seq 1 600); do find_window "$1" >/dev/null || return 0; sleep 0.05; done
   fail "window $1 stayed open"
 }
-# Presses the keys given and prints what they put on the clipboard, without CRs.
+# Presses the keys given and prints what they put on the clipboard, without CRs. The keys are
+# pressed again while nothing comes: a window that has just appeared may take the focus before it
+# takes keys.
 copy_with() {
-  printf '' | xclip -selection clipboard >/dev/null 2>&1  # its server would hold $(...) open
-  xdotool key "$@"
-  local text=
-  for _ in $(seq 1 100); do
-    text=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [[ -n $text ]] && break
-    sleep 0.05
+  printf '' | xclip -selection clipboard >/dev/null 2>&1 # its server would hold $(...) open
+  local text= attempt
+  for attempt in 1 2 3 4 5; do
+    xdotool key "$@"
+    for _ in $(seq 1 40); do
+      text=$(xclip -o -selection clipboard 2>/dev/null || true)
+      [[ -n $text ]] && break 2
+      sleep 0.05
+    done
   done
   printf '%s\n' "$text" | tr -d '\r'
 }
