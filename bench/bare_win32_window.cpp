@@ -26,8 +26,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   RegisterClassExW(&windowClass);
   RECT frame{0, 0, 902, 554};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  HWND window = CreateWindowExW(0, L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, 247 + frame.left, 114 + frame.top,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  HWND window =
+      CreateWindowExW(0, L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, 247 + frame.left, 114 + frame.top,
+                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   CreateWindowExW(0, L"STATIC", L"BLOCK = 0", WS_CHILD | WS_VISIBLE, 600, 504, 80, 16, window, nullptr, instance,
                   nullptr);
   ShowWindow(window, show);
