@@ -42,12 +42,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 summary=$(mktemp)
 status=0
-for bench in "$build"/bench/*_bench; do
-  [[ -x $bench ]] || continue
-  echo "== $(basename "$bench")"
-  "$bench" "$@" | tee -a "$summary" || status=1
-done
-
 # trovik.exe under Wine on the same X server, beside a bare Win32 window built with the same
 # compiler; the cross build is the one `make test` configures (scripts/windows-tests.sh).
 wine=$(command -v wine64 || true)
@@ -75,6 +69,12 @@ else
   bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_startup.sh" "$windows/trovik-stripped.exe" \
     "$windows/bare_win32_window.exe" | tee -a "$summary" || status=1
 fi
+
+
+for bench in "$build"/bench/*_bench; do
+  echo "== $(basename "$bench")"
+  "$bench" "$@" | tee -a "$summary" || status=1
+done
 
 echo
 echo "== summary (verdicts by the median of the pairs)"
