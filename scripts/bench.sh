@@ -70,12 +70,10 @@ else
     "$windows/bare_win32_window.exe" | tee -a "$summary" || status=1
 fi
 
-
 for bench in "$build"/bench/*_bench; do
   echo "== $(basename "$bench")"
   "$bench" "$@" | tee -a "$summary" || status=1
 done
-
 echo
 echo "== summary (verdicts by the median of the pairs)"
 grep -E '^(ratio|window system|bench:|log memory)' "$summary" || true
