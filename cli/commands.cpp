@@ -13,6 +13,7 @@
 #include "cli/command_support.h"
 #include "cli/edit_commands.h"
 #include "cli/output_text.h"
+#include "cli/replace_steps.h"
 #include "conversion/block_transfer.h"
 #include "conversion/disk_geometry.h"
 #include "volume/text_file.h"
@@ -590,11 +591,14 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
     return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
   }
   std::string error;
-  switch (host::WriteFileSafely(path, bytes, force, error)) {
+  switch (host::WriteSafely(path, bytes, force ? host::Placement::Replace : host::Placement::NewName,
+                            host::InstalledSteps(), error)) {
     case host::WriteOutcome::Written: break;
     case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, from, "cannot write " + path + ": " + error);
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, from, path + ": " + error);
   }
   outputs.Add(path);
   out << Printable(from) << " -> " << Printable(path) << "\n";

@@ -172,13 +172,16 @@ int ChangeImage(const std::string& path, bool force, Reporter& reporter, std::os
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
-  switch (host::ReplaceFile(path, ImageBytes(image, changed), steps, error, held.get(), image.file)) {
-    case host::ReplaceOutcome::Replaced: break;
-    case host::ReplaceOutcome::Changed:
+  switch (host::WriteSafely(path, ImageBytes(image, changed), host::Placement::ReplaceInPlace, steps, error, held.get(),
+                            image.file)) {
+    case host::WriteOutcome::Written: break;
+    case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, path,
                            "the image changed while this change was made; nothing written (run it again)");
-    case host::ReplaceOutcome::Failed:
+    case host::WriteOutcome::Failed:
       return reporter.Fail(UsageOrIoError, path, "cannot write the image: " + error + "; it is unchanged");
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, path, error);
   }
   out << done.str();
   if (!lost.empty()) reporter.Fail(Done, path, "warning: the image did not keep its " + lost + "; it is now yours");
@@ -408,11 +411,14 @@ int RunNew(const std::vector<std::string>& arguments, std::ostream& out, std::os
   }
   const volume::Bytes image = order == "dos" ? volume::ToDosOrder(made) : made;
   std::string error;
-  switch (host::WriteFileSafely(path, image, parsed.Has("force"), error)) {
+  switch (host::WriteSafely(path, image, parsed.Has("force") ? host::Placement::Replace : host::Placement::NewName,
+                            host::InstalledSteps(), error)) {
     case host::WriteOutcome::Written: break;
     case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, path, "exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, path, "cannot write: " + error);
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, path, error);
   }
   out << Printable(path) << ": volume " << volume::VolumeFileName(parsed.Value("name", "")) << ", " << blocks
       << " blocks, " << (order == "dos" ? "DOS order" : "block order") << "\n";
@@ -442,16 +448,16 @@ int RunEdit(const std::string& command, const std::vector<std::string>& argument
 }
 
 int RunPut(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return RunEdit("put", arguments, out, err, *host::SystemReplaceSteps());
+  return RunEdit("put", arguments, out, err, host::InstalledSteps());
 }
 int RunRm(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return RunEdit("rm", arguments, out, err, *host::SystemReplaceSteps());
+  return RunEdit("rm", arguments, out, err, host::InstalledSteps());
 }
 int RunRename(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return RunEdit("rename", arguments, out, err, *host::SystemReplaceSteps());
+  return RunEdit("rename", arguments, out, err, host::InstalledSteps());
 }
 int RunCrunch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return RunEdit("crunch", arguments, out, err, *host::SystemReplaceSteps());
+  return RunEdit("crunch", arguments, out, err, host::InstalledSteps());
 }
 
 }  // namespace cli

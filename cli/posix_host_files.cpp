@@ -1,4 +1,4 @@
-// POSIX backend of the host file access: open/read, link/rename of a TemporaryFile, utimensat.
+// POSIX backend of the host file access: open/read, stat, utimensat.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "cli/host_files.h"
-#include "cli/temporary_file.h"
 
 namespace host {
 
@@ -84,37 +83,6 @@ bool NameTaken(const std::string& path) {
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bool replace, std::string& error) {
-  TemporaryFile temporary;  // removed on every way out but the rename
-  if (!temporary.Create(FolderOf(path), 0666, error) || !temporary.Write(bytes, error) || !temporary.Flush(error)) {
-    return WriteOutcome::Failed;
-  }
-  const char* const from = temporary.Path().c_str();
-  if (replace) {
-    if (::rename(from, path.c_str()) != 0) {
-      error = Reason(errno);
-      return WriteOutcome::Failed;
-    }
-    temporary.Renamed();
-  } else {
-    // A hard link never replaces an existing name, so no other writer is overrun between the
-    // check and the rename; file systems without hard links fall back to the check.
-    if (::link(from, path.c_str()) == 0) {
-      // Removed as the temporary file goes.
-    } else if (errno == EEXIST || NameTaken(path)) {
-      return WriteOutcome::Exists;
-    } else if (::rename(from, path.c_str()) != 0) {
-      error = Reason(errno);
-      return WriteOutcome::Failed;
-    } else {
-      temporary.Renamed();
-    }
-  }
-  // The folder is not synced: a crash may then lose the rename, but the name never holds a part
-  // of a file, since its data reached the disk before it got the name.
-  return WriteOutcome::Written;
 }
 
 bool SetModificationDay(const std::string& path, int year, int month, int day, std::string& error) {
