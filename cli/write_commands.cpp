@@ -67,8 +67,13 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
         UsageOrIoError, path,
         "only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) + " bytes");
   }
-  const volume::Bytes converted =
-      target == volume::SectorOrder::Block ? volume::ToBlockOrder(disk, source) : volume::ToDosOrder(disk);
+  // Loading the image put it in block order already when its order was found as `source`.
+  const bool loadedInOrder = !image.volume.empty() && (image.verdict.finding == volume::OrderFinding::Dos
+                                                           ? source == volume::SectorOrder::Dos
+                                                           : source == volume::SectorOrder::Block);
+  const volume::Bytes converted = target == volume::SectorOrder::Block
+                                      ? (loadedInOrder ? std::move(image.volume) : volume::ToBlockOrder(disk, source))
+                                      : volume::ToDosOrder(disk);
   std::string output = parsed.Value("output", "");
   if (output.empty()) {
     const std::string name =
