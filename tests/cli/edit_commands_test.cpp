@@ -7,6 +7,7 @@
 
 #include "cli/edit_commands.h"
 #include "tests/cli/cli_run.h"
+#include "tests/cli/injected_steps.h"
 #include "volume/volume_writer.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
+using clitest::TemporaryFiles;
 using fixtures::Bytes;
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -39,13 +41,6 @@ Bytes VolumeOf(const Bytes& image) {
     }
   }
   return volume;
-}
-
-int TemporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder))
-    count += entry.path().filename().string().starts_with(".trovik");
-  return count;
 }
 
 TEST(New, MakesAVolumeThatChecksCleanInEveryOrderAndSize) {
@@ -412,7 +407,7 @@ TEST(Changes, KeepTheImagesLinkAndPermissions) {
   EXPECT_EQ(Cli({"ls", folder / "disks/work.vol"}).out.find("SCORES"), std::string::npos);
   EXPECT_EQ(fs::status(folder.Path() / "disks/work.vol").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(TemporaryFiles(folder.Path()) + TemporaryFiles(folder.Path() / "disks"), 0);
+  EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
 }
 #endif
 

@@ -15,14 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
+using clitest::TemporaryFiles;
 using fixtures::Bytes;
-
-int TemporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    count += entry.path().filename().string().starts_with(".trovik");
-  return count;
-}
 
 // What each named file holds ("" for none): the files a command may write.
 using Contents = std::map<std::string, std::optional<Bytes>>;

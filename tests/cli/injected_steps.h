@@ -1,7 +1,8 @@
 // Steps of the safe write for tests: the system's own passed through, one of them failed on
-// purpose, and their installation for the span of a scope.
+// purpose, their installation for the span of a scope, and the temporary files they left.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "cli/replace_steps.h"
@@ -82,5 +83,13 @@ class StepsInstalled {
   StepsInstalled(const StepsInstalled&) = delete;
   StepsInstalled& operator=(const StepsInstalled&) = delete;
 };
+
+// The temporary files in `folder` and the folders below it.
+inline int TemporaryFiles(const std::filesystem::path& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    count += entry.path().filename().string().starts_with(".trovik-");
+  return count;
+}
 
 }  // namespace clitest

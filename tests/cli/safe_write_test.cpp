@@ -30,14 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
+using clitest::TemporaryFiles;
 using fixtures::Bytes;
-
-int TemporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder))
-    count += entry.path().filename().string().starts_with(".trovik-");
-  return count;
-}
 
 std::set<std::string> NamesOn(const std::string& image) {
   std::set<std::string> names;
