@@ -1,5 +1,9 @@
-// POSIX backend of the host file access: open/read, stat, utimensat.
+// POSIX backend of the host file access: open/read, stat, utimensat, and buffers kept for the next
+// image.
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -14,6 +18,18 @@ namespace host {
 namespace {
 
 constexpr std::size_t LargestImage = 64 * 1024 * 1024;
+
+#ifdef __GLIBC__
+// Each image is read into buffers of its size, one image after another. glibc hands a freed buffer
+// of more than 128 KB back to the system (unmapped, or trimmed off the heap's top) and the next
+// image faults it in again, page by page: a tenth of a batch's time. Set as the library loads, so
+// that every run of the commands, in the program or in a test, keeps freed memory for the next.
+const bool memoryKept = [] {
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargestImage));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * LargestImage));
+  return true;
+}();
+#endif
 
 std::string Reason(int error) { return std::strerror(error); }
 

@@ -85,12 +85,19 @@ OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Str
     return {OrderFinding::NoDirectory,
             header + "no p-System directory in block order (" + asBlocks.summary + ")" + SecondOpinion(disk, {})};
   }
-  const Bytes dosView = ToBlockOrder(disk, SectorOrder::Dos);
+  // Read in DOS order, only the blocks up to the end of the duplicate directory are looked at:
+  // those are gathered, not the whole disk (of which a part may have been read).
+  Bytes dosView;
+  if (disk.size() == FloppyBytes) {
+    dosView.resize(static_cast<std::size_t>(DuplicateDirectoryEndBlock) * BlockBytes);
+    for (int block = 0; block < DuplicateDirectoryEndBlock; ++block)
+      GatherBlock(disk, block, dosView.data() + block * BlockBytes);
+  }
   std::int32_t track = 0, s1 = 0, s2 = 0;
   BlockToSectors(DirectoryFirstBlock, track, s1, s2);
   const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness, disk.size());
   const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes,
-                                  strictness, dosView.size());
+                                  strictness, dosView.empty() ? 0 : disk.size());
 
   if (asBlocks.plausible && asDos.plausible) {
     if (declared) {

@@ -15,7 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
-using clitest::TemporaryFiles;
 using fixtures::Bytes;
 
 // What each named file holds ("" for none): the files a command may write.
@@ -100,7 +99,7 @@ TEST(FailedSteps, LeaveEveryTargetAsItWasOrWholeAndNoTemporaryFile) {
       const std::string where = what + " failing at step " + std::to_string(failAt);
       EXPECT_EQ(run.code, 1) << where;
       EXPECT_NE(run.err.find("injected failure"), std::string::npos) << where << ": " << run.err;
-      EXPECT_EQ(TemporaryFiles(folder.Path()), 0) << where;
+      EXPECT_EQ(clitest::TemporaryFiles(folder.Path()), 0) << where;
       for (const auto& [target, now] : Read(c.targets)) {
         EXPECT_TRUE(now == before.at(target) || now == after.at(target)) << where << ": " << target;
       }
