@@ -1,10 +1,10 @@
 // Names decoded from UTF-8 and upper-cased character by character, as whole strings or on the fly.
 #include "platform/files/case_folding.h"
 
-#include "platform/files/utf8.h"
-
 #include <locale.h>
 #include <cwctype>
+
+#include "platform/files/utf8.h"
 
 namespace platform::os {
 
