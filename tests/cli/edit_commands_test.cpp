@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cli/edit_commands.h"
 #include "tests/cli/cli_run.h"
 #include "tests/cli/injected_steps.h"
 #include "volume/volume_writer.h"
