@@ -20,7 +20,8 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
 }
 
 int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from,
-               const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
+               const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
+               host::ReplaceSteps& steps) {
   LoadedImage image;
   const int loaded = LoadImage(path, reporter, image, false);
   if (loaded != Done && image.file.empty()) return loaded;  // unreadable or no image: already told
@@ -63,7 +64,7 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
         ReplaceExtension(host::LastPart(path), target == volume::SectorOrder::Block ? ".vol" : ".dsk");
     output = host::JoinPath(parsed.Has("dir") ? parsed.Value("dir", "") : host::FolderOf(path), name);
   }
-  return WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter);
+  return WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter, steps);
 }
 
 int RunConvert(CommandRun& run) {
@@ -83,7 +84,7 @@ int RunConvert(CommandRun& run) {
   int worst = Done;
   RunOutputs outputs;
   for (const std::string& path : parsed.operands) {
-    worst = std::max(worst, ConvertOne(path, *OrderWord(to), from, parsed, outputs, run.out, reporter));
+    worst = std::max(worst, ConvertOne(path, *OrderWord(to), from, parsed, outputs, run.out, reporter, run.steps));
   }
   return worst;
 }
