@@ -12,8 +12,11 @@
 
 #include "cli/command_support.h"
 #include "cli/output_text.h"
+#include "format/dates.h"
+#include "format/kinds.h"
+#include "format/names.h"
+#include "format/text_file.h"
 #include "volume/order.h"
-#include "volume/text_file.h"
 #include "volume/volume_writer.h"
 
 namespace cli {

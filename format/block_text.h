@@ -1,10 +1,11 @@
-// The text form of a block as the browser shows it: eight rows of 64 characters.
+// The text form of a block as the browser and `trovik-cli block` show it: eight rows of 64
+// characters.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
-
-#include "conversion/disk_geometry.h"
 
 constexpr int BlockTextRows = 8;
 constexpr int BlockTextColumns = 64;
@@ -13,5 +14,6 @@ constexpr int BlockTextColumns = 64;
 // every other code as a space.
 char BlockTextCharacter(std::uint8_t byte);
 
-// Row r shows bytes 64r to 64r + 63; rows 0 to 3 are the first sector, 4 to 7 the second.
-std::array<std::string, BlockTextRows> BlockTextRowsOf(const TBlock& Data);
+// Row r shows bytes 64r to 64r + 63; rows 0 to 3 are the first sector, 4 to 7 the second. A block
+// cut short shows spaces where its bytes are missing.
+std::array<std::string, BlockTextRows> BlockTextRowsOf(std::span<const std::uint8_t> Data);

@@ -1,11 +1,12 @@
-// Decoding a p-System TEXT file into host text, and the browser's text rows of a block.
+// p-System TEXT files and host text, both ways: a 1,024-byte header page, then 1,024-byte pages of
+// lines ended by CR that never cross a page, NULs padding each page, and DLE then 32 + n at a line
+// start for n leading spaces.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "volume/image.h"
+#include "format/directory_layout.h"
 
 namespace volume {
 
@@ -24,12 +25,21 @@ struct DecodedText {
   std::vector<TextOddity> oddities;
 };
 
-// Drops the 1,024-byte header and reads the pages after it: DLE then 32 + n is n spaces, CR ends a
-// line (written as LF), NULs pad a page. The text never holds a NUL, a CR or a DLE.
+// Drops the header and reads the pages after it: DLE then 32 + n is n spaces, CR ends a line
+// (written as LF), NULs pad a page. The text never holds a NUL, a CR or a DLE.
 DecodedText DecodeText(ByteSpan file);
 
-// The browser's rows of a block: eight rows of 64 characters, each byte with its top bit cleared,
-// codes 32 to 126 as themselves and any other as a space.
-std::array<std::string, 8> BlockTextRows(ByteSpan block);
+// Host text as a TEXT file: a header page of zeros, then pages of lines that never cross a page
+// and leave at least one NUL at its end; leading spaces as DLE and 32 + n; LF, CRLF and a lone CR
+// end a line, written as CR. `error` names the first line that cannot be stored.
+struct EncodedText {
+  Bytes bytes;
+  std::string error;
+};
+EncodedText EncodeText(ByteSpan hostText);
+// The lines of host text as DecodeText gives them back: every line ended by LF.
+std::string NormalizedText(ByteSpan hostText);
+// Printable ASCII lines (tabs and form feeds allowed) and nothing else.
+bool LooksLikeText(ByteSpan bytes);
 
 }  // namespace volume

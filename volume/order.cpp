@@ -5,21 +5,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "conversion/disk_geometry.h"
+#include "format/disk_geometry.h"
 #include "volume/directory.h"
 
 namespace volume {
 
 namespace {
 
-constexpr std::size_t SectorBytes = 256;
-
 // Copies one block of a DOS-order disk to `to`, through the Apple Pascal interleave.
 void GatherBlock(ByteSpan disk, int block, std::uint8_t* to) {
-  std::int32_t track = 0, s1 = 0, s2 = 0;
-  BlockToSectors(block, track, s1, s2);
-  const auto first = disk.begin() + static_cast<std::ptrdiff_t>((track * SectorsPerTrack + s1) * SectorBytes);
-  const auto second = disk.begin() + static_cast<std::ptrdiff_t>((track * SectorsPerTrack + s2) * SectorBytes);
+  const TBlockSectors sectors = BlockToSectors(block);
+  const auto first = disk.begin() + static_cast<std::ptrdiff_t>(SectorOffset(sectors.Track, sectors.S1));
+  const auto second = disk.begin() + static_cast<std::ptrdiff_t>(SectorOffset(sectors.Track, sectors.S2));
   std::copy(first, first + SectorBytes, to);
   std::copy(second, second + SectorBytes, to + SectorBytes);
 }
@@ -45,7 +42,7 @@ Reading ReadUnder(ByteSpan volume, std::size_t offsetInImage, Strictness strictn
 }
 
 bool LooksLikeDosVtoc(ByteSpan disk) {
-  const std::size_t vtoc = 17 * SectorsPerTrack * SectorBytes;
+  const std::size_t vtoc = SectorOffset(17, 0);
   if (disk.size() < vtoc + SectorBytes) return false;
   const ByteSpan v = disk.subspan(vtoc, SectorBytes);
   return v[0x01] >= 1 && v[0x01] < 35 && v[0x02] < 16 && v[0x27] == 122 && v[0x34] == 35 && v[0x35] == 16 &&
@@ -86,11 +83,10 @@ OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Str
             header + "no p-System directory in block order (" + asBlocks.summary + ")" + SecondOpinion(disk, {})};
   }
   const Bytes dosView = ToBlockOrder(disk, SectorOrder::Dos);
-  std::int32_t track = 0, s1 = 0, s2 = 0;
-  BlockToSectors(DirectoryFirstBlock, track, s1, s2);
+  const TBlockSectors directorySectors = BlockToSectors(DirectoryFirstBlock);
   const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness, disk.size());
-  const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes,
-                                  strictness, dosView.size());
+  const Reading asDos =
+      ReadUnder(dosView, SectorOffset(directorySectors.Track, directorySectors.S1), strictness, dosView.size());
 
   if (asBlocks.plausible && asDos.plausible) {
     if (declared) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/edit_commands.h"
+#include "format/text_file.h"
 #include "tests/cli/cli_run.h"
 #include "volume/volume_writer.h"
 
