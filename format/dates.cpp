@@ -30,6 +30,13 @@ bool IsCalendarDay(const CivilDate& date) {
       .ok();
 }
 
+std::int64_t DaysSinceUnixEpoch(const CivilDate& date) {
+  const std::chrono::sys_days day{std::chrono::year_month_day{std::chrono::year{date.year},
+                                                              std::chrono::month{static_cast<unsigned>(date.month)},
+                                                              std::chrono::day{static_cast<unsigned>(date.day)}}};
+  return day.time_since_epoch().count();
+}
+
 std::string EncodeDate(const CivilDate& date, std::uint16_t& word) {
   if (!IsCalendarDay(date)) return "no such day";
   if (date.year < 1940 || date.year > 2039) {

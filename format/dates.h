@@ -24,6 +24,8 @@ struct CivilDate {
   int day = 0;
 };
 bool IsCalendarDay(const CivilDate& date);
+// Days from 1 January 1970 to a calendar day (negative before it).
+std::int64_t DaysSinceUnixEpoch(const CivilDate& date);
 
 // Month in bits 0-3 (0 = no date), day in bits 4-8, year in bits 9-15; year 100 marks a file being
 // written; years 0-39 are 2000-2039 and 40-99 are 1940-1999.

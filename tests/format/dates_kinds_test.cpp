@@ -65,6 +65,14 @@ TEST(Dates, ReadAndWriteByOneCalendar) {
   EXPECT_EQ(days, 100 * 365 + 25);  // 25 leap days from 1940 to 2039
 }
 
+TEST(Dates, CountDaysFromNineteenSeventyOnTheSameCalendar) {
+  EXPECT_EQ(volume::DaysSinceUnixEpoch({1970, 1, 1}), 0);
+  EXPECT_EQ(volume::DaysSinceUnixEpoch({1969, 12, 31}), -1);
+  EXPECT_EQ(volume::DaysSinceUnixEpoch({2000, 3, 1}) - volume::DaysSinceUnixEpoch({2000, 2, 28}), 2);
+  EXPECT_EQ(volume::DaysSinceUnixEpoch({2100, 3, 1}) - volume::DaysSinceUnixEpoch({2100, 2, 28}), 1);
+  EXPECT_EQ(volume::DaysSinceUnixEpoch({1940, 1, 1}), -10958);
+}
+
 TEST(EncodeDate, WritesWhatThePSystemReadsBack) {
   struct Case {
     volume::CivilDate date;
