@@ -7,14 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "format/bytes.h"
 
 namespace volume {
-
-using ByteSpan = std::span<const std::uint8_t>;
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::size_t BlockBytes = 512;
 
 constexpr int DirectoryFirstBlock = 2;
 constexpr int DirectoryEndBlock = 6;  // the first block after the directory

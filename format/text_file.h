@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "format/directory_layout.h"
+#include "format/bytes.h"
 
 namespace volume {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "format/directory_layout.h"
+#include "format/bytes.h"
 #include "format/disk_geometry.h"
 
 namespace volume {
