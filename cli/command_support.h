@@ -1,5 +1,5 @@
 // What the commands share: reading an image into a block-order volume with its directory,
-// one-line diagnostics, writing an output that never overruns the input, and help texts.
+// one-line diagnostics, and writing an output that never overruns the input.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,6 @@
 
 #include "cli/commands.h"
 #include "cli/host_files.h"
-#include "cli/options.h"
 #include "volume/directory.h"
 #include "volume/image.h"
 #include "volume/order.h"
@@ -49,6 +48,10 @@ struct LoadedImage {
 int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, bool needDirectory,
               volume::Strictness strictness = volume::Strictness::WholeDirectory, bool directoryOnly = false);
 
+// The volume of an image whose directory must be there but may be damaged: its volume entry alone
+// finds it, so that a damaged one gives all it can. Done, or the code of a failure already told.
+int LoadVolume(const std::string& path, Reporter& reporter, LoadedImage& image);
+
 // "2 problems", "1 problem and 1 note", "1 note": what check finds, told in one phrase.
 std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems);
 bool IsNote(const volume::DirectoryProblem& problem);
@@ -64,6 +67,9 @@ const volume::DirectoryEntry* FindAnyEntry(const volume::Directory& directory, c
 // line each. Null when none of its blocks lie inside the volume (told, too).
 std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volume::DirectoryEntry& entry,
                                             Reporter& reporter);
+
+// The JSON line of an image that could not be read at all (its reason is on standard error).
+std::string UnreadableImageJson(const std::string& path);
 
 // Reports that no p-System directory was found (or where it reads both ways) with the evidence.
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);
@@ -86,13 +92,5 @@ class RunOutputs {
 // written and adds it to `outputs`.
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
                 const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter);
-
-// Parses the command's arguments; on --help prints `help` to `out`. Returns Done to go on,
-// otherwise the code to end with (0 after help, 1 for bad usage, already reported).
-std::optional<int> ParseOrHelp(const std::vector<std::string>& arguments, std::vector<OptionRule> rules,
-                               const std::string& help, ParsedArguments& parsed, std::ostream& out, Reporter& reporter);
-
-int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-int RunGet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

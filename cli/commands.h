@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace host {
+class ReplaceSteps;
+}
+
 namespace cli {
 
 enum ExitCode : int {
@@ -23,6 +27,9 @@ enum ExitCode : int {
 // flushed at the end; when anything written to it was lost, that is told on `err` and the code is
 // at least UsageOrIoError.
 int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// As above, with the steps that put a changed image in place (tests wrap them to fail a step).
+int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                 host::ReplaceSteps& steps);
 
 // Standard output as the executable gives it to RunTrovikCli: the bytes go to the C library's
 // `file`, and the reason the first write failed is kept (a full disk, a closed pipe), so that

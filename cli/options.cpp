@@ -1,4 +1,4 @@
-// Reading options by a table of what each command accepts.
+// Reading arguments by the options a command declares.
 #include "cli/options.h"
 
 namespace cli {
@@ -8,8 +8,24 @@ std::string ParsedArguments::Value(const std::string& name, const std::string& f
   return found == values.end() ? fallback : found->second;
 }
 
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules) {
+std::string ParsedArguments::Value(const std::string& name) const {
+  const auto found = defaults.find(name);
+  return Value(name, found == defaults.end() ? "" : found->second);
+}
+
+std::string ValuesPhrase(const std::vector<std::string>& values) {
+  std::string phrase;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    phrase += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
+  }
+  return phrase;
+}
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const std::vector<Option>& options) {
   ParsedArguments parsed;
+  for (const Option& option : options) {
+    if (!option.defaultValue.empty()) parsed.defaults[option.longName] = option.defaultValue;
+  }
   auto fail = [&](std::string why) {
     if (parsed.error.empty()) parsed.error = std::move(why);
   };
@@ -24,7 +40,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
       optionsEnded = true;
       continue;
     }
-    const OptionRule* rule = nullptr;
+    const Option* rule = nullptr;
     std::string inlineValue;
     bool hasInlineValue = false;
     if (argument[1] == '-') {
@@ -34,11 +50,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
         inlineValue = argument.substr(equals + 1);
         hasInlineValue = true;
       }
-      for (const OptionRule& candidate : rules) {
+      for (const Option& candidate : options) {
         if (candidate.longName == name) rule = &candidate;
       }
     } else {
-      for (const OptionRule& candidate : rules) {
+      for (const Option& candidate : options) {
         if (candidate.shortName == argument[1]) rule = &candidate;
       }
       if (rule != nullptr && argument.size() > 2) {
@@ -50,7 +66,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
       fail("unknown option '" + argument + "'");
       continue;
     }
-    if (!rule->takesValue) {
+    if (!rule->TakesValue()) {
       if (hasInlineValue) fail("option '" + argument + "' takes no value");
       parsed.flags.insert(rule->longName);
       continue;

@@ -17,6 +17,9 @@ std::string JsonString(const std::string& text, bool bytesAsCodes = false);
 // characters (below 0x20, DEL, and U+0080 to U+009F) and bytes that are no UTF-8 become \xHH.
 std::string Printable(const std::string& text);
 
+// "1 file", "2 files": a count and its noun.
+std::string Plural(int count, const std::string& noun);
+
 // Rows of cells lined up in columns: cells of columns in `rightAligned` are padded on the left.
 // The last column is never padded.
 std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark the way a user meets the program: the window on a real X server (an Xvfb of
 # its own; offscreen only when Xvfb is missing, and then the window bench says so), and every file
-# on a memory file system so that neither side of a ratio waits on the disk. Ends with the ratios.
+# on a memory file system so that neither side of a ratio waits on the disk; then the page in
+# headless chromium against trovik-cli. Ends with the ratios.
 # Usage: scripts/bench.sh BUILD_DIR [benchmark options...]
 set -euo pipefail
 build=${1:?usage: scripts/bench.sh BUILD_DIR [benchmark options...]}
@@ -46,6 +47,10 @@ for bench in "$build"/bench/*_bench; do
   echo "== $(basename "$bench")"
   "$bench" "$@" | tee -a "$summary" || status=1
 done
+# The page (built by `make web` into BUILD_DIR/web) in headless chromium against trovik-cli.
+echo "== web_bench"
+node "$(dirname "${BASH_SOURCE[0]}")/../bench/web_bench.mjs" --site "$build/web" --cli "$build/trovik-cli" |
+  tee -a "$summary" || status=1
 echo
 echo "== summary (verdicts by the median of the pairs)"
 grep -E '^(ratio|window system|bench:|log memory)' "$summary" || true

@@ -129,6 +129,8 @@ trovik-cli new v.dsk --|--blocks --date --force --help --name --order
 trovik-cli convert a.dsk --o|--output
 trovik-cli get v.vol -|--dir --force --help --raw -d
 trovik-cli rm v.vol --|--force --help
+trovik-cli put v.vol a.txt --|--as --best-fit --date --force --help --name
+trovik-cli crunch v.vol --|--force --help
 CASES
 ran "bash completion of commands, options and option values"
 

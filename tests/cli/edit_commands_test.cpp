@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cli/edit_commands.h"
+#include "cli/commands.h"
+#include "cli/replace_steps.h"
 #include "format/text_file.h"
 #include "tests/cli/cli_run.h"
 #include "volume/volume_writer.h"
@@ -476,12 +477,12 @@ TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
         ASSERT_EQ(Cli({"rm", folder / "work.img", "HELLO.TEXT"}).code, 0);
       }
       const Bytes before = fixtures::ReadFile(folder / "work.img");
-      c.arguments.insert(c.arguments.begin(), folder / "work.img");
+      c.arguments.insert(c.arguments.begin(), {c.command, folder / "work.img"});
       int failAt = 1;
       for (;; ++failAt) {
         std::ostringstream out, err;
         FailingSteps steps(failAt);
-        const int code = cli::RunEdit(c.command, c.arguments, out, err, steps);
+        const int code = cli::RunTrovikCli(c.arguments, out, err, steps);
         if (steps.Calls() < failAt) {
           EXPECT_EQ(code, 0) << err.str();
           break;

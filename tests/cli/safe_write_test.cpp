@@ -20,7 +20,8 @@
 #include <set>
 #include <sstream>
 
-#include "cli/edit_commands.h"
+#include "cli/commands.h"
+#include "cli/replace_steps.h"
 #include "cli/temporary_file.h"
 #include "tests/cli/cli_run.h"
 #include "volume/directory.h"
@@ -215,7 +216,7 @@ TEST(Concurrency, AnImageChangedBehindTheToolsBackIsNotReplaced) {
     fixtures::WriteFile(image, clitest::SampleVolume());
     MeddlingSteps steps(meddle);
     std::ostringstream out, err;
-    EXPECT_EQ(cli::RunEdit("rm", {image, "SCORES"}, out, err, steps), 4) << how;
+    EXPECT_EQ(cli::RunTrovikCli({"rm", image, "SCORES"}, out, err, steps), 4) << how;
     EXPECT_NE(err.str().find("the image changed while"), std::string::npos) << how << ": " << err.str();
     EXPECT_EQ(out.str(), "") << how;
     EXPECT_EQ(fixtures::ReadFile(image), other) << how;
@@ -250,7 +251,7 @@ TEST(Interruption, ASignalMidWriteLeavesNoTemporaryFile) {
       for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
       SignalledSteps steps(signal);
       std::ostringstream out, errors;
-      const int code = cli::RunEdit("put", {image, folder / "big.data"}, out, errors, steps);
+      const int code = cli::RunTrovikCli({"put", image, folder / "big.data"}, out, errors, steps);
       err = errors.str();
       return code;
     });

@@ -1,0 +1,78 @@
+// The commands in the order of the summary, and the one way each is run: its arguments read and
+// checked by its declaration before its run function sees them.
+#include "cli/command_table.h"
+
+#include <algorithm>
+
+#include "cli/command_help.h"
+#include "cli/commands/command_list.h"
+
+namespace cli {
+
+namespace {
+
+bool OperandsFit(const std::vector<Operand>& operands, std::size_t given) {
+  std::size_t least = 0;
+  bool unbounded = false;
+  for (const Operand& operand : operands) {
+    least += operand.arity == Arity::One || operand.arity == Arity::OneOrMore;
+    unbounded = unbounded || operand.arity == Arity::OneOrMore || operand.arity == Arity::Any;
+  }
+  std::size_t most = operands.size();
+  return given >= least && (unbounded || given <= most);
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      InfoCommand(),  ConvertCommand(), LsCommand(),  MapCommand(), CheckCommand(),  CatCommand(),    GetCommand(),
+      BlockCommand(), NewCommand(),     PutCommand(), RmCommand(),  RenameCommand(), CrunchCommand(),
+  };
+  return commands;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : Commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+const Option& HelpOption() {
+  static const Option help{.longName = "help", .shortName = 'h', .description = "describe the command"};
+  return help;
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               host::ReplaceSteps& steps) {
+  Reporter reporter(err, command.name);
+  std::vector<Option> options = command.options;
+  options.push_back(HelpOption());
+  const ParsedArguments parsed = ParseArguments(arguments, options);
+  if (parsed.Has("help")) {
+    out << CommandHelp(command);
+    return Done;
+  }
+  if (!parsed.error.empty()) return reporter.Fail(UsageOrIoError, "usage", parsed.error + " (see --help)");
+  for (const Option& option : command.options) {
+    const std::string value = parsed.Value(option.longName, "");
+    if (option.onlyTheseValues && parsed.Has(option.longName) &&
+        std::find(option.values.begin(), option.values.end(), value) == option.values.end()) {
+      return reporter.Fail(UsageOrIoError, "usage",
+                           "--" + option.longName + " takes " + ValuesPhrase(option.values) + ", not '" + value + "'");
+    }
+  }
+  if (!OperandsFit(command.operands, parsed.operands.size())) {
+    return reporter.Fail(UsageOrIoError, "usage", command.operandsError);
+  }
+  for (const Option& option : command.options) {
+    if (option.required && !parsed.Has(option.longName)) {
+      return reporter.Fail(UsageOrIoError, "usage", "--" + option.longName + " " + option.valueName + " is required");
+    }
+  }
+  CommandRun run{parsed, out, reporter, steps};
+  return command.run(run);
+}
+
+}  // namespace cli

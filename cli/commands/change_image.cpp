@@ -1,0 +1,163 @@
+// The steps the commands that change a volume share, ChangeImage first among them.
+#include "cli/commands/change_image.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <sstream>
+
+#include "cli/output_text.h"
+#include "format/dates.h"
+#include "format/names.h"
+#include "volume/order.h"
+
+namespace cli {
+
+namespace {
+
+bool IsPattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+volume::CivilDate Today() {
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  return {static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
+          static_cast<int>(static_cast<unsigned>(today.day()))};
+}
+
+// The image file's bytes with the changed volume in place, in the order the image was in.
+volume::Bytes ImageBytes(const LoadedImage& image, const volume::Bytes& changed) {
+  const volume::Bytes disk = image.verdict.finding == volume::OrderFinding::Dos ? volume::ToDosOrder(changed) : changed;
+  volume::Bytes file = image.file;
+  std::copy(disk.begin(), disk.end(), file.begin() + static_cast<std::ptrdiff_t>(image.layout.dataOffset));
+  return file;
+}
+
+}  // namespace
+
+int ExitFor(volume::EditFailure failure) {
+  return failure == volume::EditFailure::NameTaken ? Refused : UsageOrIoError;
+}
+
+int DateWord(const ParsedArguments& parsed, Reporter& reporter, std::uint16_t& word) {
+  volume::CivilDate date = Today();
+  const std::string text = parsed.Value("date", "");
+  if (!text.empty() && !volume::ParseDate(text, date)) {
+    return reporter.Fail(UsageOrIoError, "usage", "--date takes YYYY-MM-DD, not " + text);
+  }
+  if (std::string why = volume::EncodeDate(date, word); !why.empty()) {
+    return reporter.Fail(UsageOrIoError, text.empty() ? "today" : text, why + (text.empty() ? " (give --date)" : ""));
+  }
+  return Done;
+}
+
+Option DateOption(const std::string& description) {
+  return {.longName = "date", .valueName = "YYYY-MM-DD", .description = description};
+}
+
+Option ForceOption(const std::string& more) {
+  return {.longName = "force",
+          .description = more +
+                         "change an image that fails the check, has other hard links, or whose group you "
+                         "cannot keep"};
+}
+
+std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
+                                       Reporter& reporter, const std::string& path, int& worst) {
+  const volume::Directory directory = *volume::ReadDirectory(volume);
+  std::vector<std::string> names;
+  std::set<int> slots;
+  for (const std::string& pattern : patterns) {
+    if (!IsPattern(pattern)) {
+      if (std::string why = volume::FileNameProblem(volume::VolumeFileName(pattern)); !why.empty()) {
+        worst = std::max(worst, reporter.Fail(UsageOrIoError, pattern, why));
+        continue;
+      }
+    }
+    bool matched = false;
+    for (const volume::DirectoryEntry& entry : directory.entries) {
+      if (!MatchesPattern(pattern, entry.name)) continue;
+      matched = true;
+      if (slots.insert(entry.slot).second) names.push_back(entry.name);
+    }
+    if (!matched) worst = std::max(worst, reporter.Fail(UsageOrIoError, path, "no file matches " + pattern));
+  }
+  return names;
+}
+
+int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, std::string>* renamed) {
+  const std::string& path = run.arguments.operands[0];
+  const bool force = run.arguments.Has("force");
+  Reporter& reporter = run.reporter;
+  std::ostream& out = run.out;
+  host::ReplaceSteps& steps = run.steps;
+  // Held from before the image is read until it is replaced, so that a change made meanwhile by
+  // another run is never overwritten: that run waits, then reads this change.
+  std::unique_ptr<host::HeldImage> held;
+  std::string error;
+  switch (host::HoldImage(path, held, error)) {
+    case host::HoldOutcome::Held: break;
+    case host::HoldOutcome::Changing:
+      return reporter.Fail(Refused, path, "the image changed while waiting for it, again and again; nothing changed");
+    case host::HoldOutcome::Failed: return reporter.Fail(UsageOrIoError, path, error);
+  }
+  if (held->Unlocked()) {
+    reporter.Fail(Done, path,
+                  "warning: the file system cannot lock the image; it is checked just before it is replaced");
+  }
+  LoadedImage image;
+  if (const int code = LoadVolume(path, reporter, image); code != Done) return code;
+  if (host::IsReadOnly(path)) return reporter.Fail(Refused, path, "the image is read-only; nothing changed");
+  const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
+  if (!problems.empty() && !force) {
+    for (const volume::DirectoryProblem& problem : problems) {
+      const std::string subject = problem.slot == 0 ? "volume" : "entry " + std::to_string(problem.slot);
+      reporter.Fail(Refused, path, subject + " " + problem.name + ": " + problem.message);
+    }
+    return reporter.Fail(Refused, path, "the volume fails the check; nothing changed (--force changes it anyway)");
+  }
+  // The image is replaced by a new file: other names of the old one would keep the old volume.
+  if (const unsigned links = held->Links(); links > 1 && !force) {
+    return reporter.Fail(Refused, path,
+                         "the image has " + std::to_string(links) +
+                             " hard links, which would keep the old volume; nothing changed (--force changes this "
+                             "name only)");
+  }
+  // A new owner is only said: the group, whose members share the image, still reaches it. A group
+  // this user is not in cannot be given, and the members would lose the image: refused.
+  if (const std::string group = held->GroupLost(); !group.empty() && !force) {
+    return reporter.Fail(Refused, path,
+                         "the new image could not keep its group " + group +
+                             ", whose members would lose it; nothing changed (--force changes it anyway)");
+  }
+  std::string lost = held->OwnerLost().empty() ? "" : "owner " + held->OwnerLost();
+  if (const std::string group = held->GroupLost(); !group.empty()) {
+    lost += (lost.empty() ? "group " : " and group ") + group;
+  }
+  volume::Bytes changed = image.volume;
+  volume::StoredFiles expected = volume::ReadStoredFiles(image.volume);
+  // What the edit says it did is told once it is on disk.
+  std::ostringstream done;
+  const int worst = edit(changed, expected, reporter, done);
+  if (changed == image.volume) {
+    out << done.str();
+    return worst;
+  }
+  if (const std::vector<std::string> wrong = volume::VerifyChange(
+          image.volume, changed, expected, renamed != nullptr ? *renamed : std::map<std::string, std::string>{});
+      !wrong.empty()) {
+    for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
+    return reporter.Fail(UsageOrIoError, path, "nothing changed");
+  }
+  switch (host::ReplaceFile(path, ImageBytes(image, changed), steps, error, held.get(), image.file)) {
+    case host::ReplaceOutcome::Replaced: break;
+    case host::ReplaceOutcome::Changed:
+      return reporter.Fail(Refused, path,
+                           "the image changed while this change was made; nothing written (run it again)");
+    case host::ReplaceOutcome::Failed:
+      return reporter.Fail(UsageOrIoError, path, "cannot write the image: " + error + "; it is unchanged");
+  }
+  out << done.str();
+  if (!lost.empty()) reporter.Fail(Done, path, "warning: the image did not keep its " + lost + "; it is now yours");
+  return worst;
+}
+
+}  // namespace cli

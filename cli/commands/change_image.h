@@ -1,0 +1,47 @@
+// What the commands that change a volume share: the date they stamp, the --force they take, the
+// names a pattern finds, and ChangeImage, which holds the image, changes a copy of its volume,
+// verifies it and only then puts it in place of the image, in the order the image was in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_table.h"
+#include "volume/volume_writer.h"
+
+namespace cli {
+
+// The exit code of a change the volume refused.
+int ExitFor(volume::EditFailure failure);
+
+// The date word of --date, else of today; Done or the code of a reported failure.
+int DateWord(const ParsedArguments& parsed, Reporter& reporter, std::uint16_t& word);
+
+// --date as the changes declare it.
+Option DateOption(const std::string& description);
+
+// --force of a change: always lets it change an image that fails the check, has other hard links,
+// or whose group the user cannot give; `more` says what else it does.
+Option ForceOption(const std::string& more = "");
+
+// The names of the files the patterns match, once for each file (two files of one name give it
+// twice); each pattern that matches none is reported.
+std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
+                                       Reporter& reporter, const std::string& path, int& worst);
+
+// What an edit does to the copy: returns the worst code of what it reported; `expected` is what
+// every file must read back as afterwards.
+using Edit =
+    std::function<int(volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out)>;
+
+// Holds the image (the first operand), refuses a read-only one or one whose directory has problems
+// (unless --force), makes the edit on a copy, verifies it and replaces the image; what the edit
+// said is told once it is on disk. `renamed`, when given, is filled by the edit with the files it
+// renamed (old name to new).
+int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, std::string>* renamed = nullptr);
+
+}  // namespace cli

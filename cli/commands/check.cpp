@@ -1,0 +1,74 @@
+// check: every problem of each volume's directory, one per line, with the entry it concerns.
+#include <algorithm>
+
+#include "cli/commands/command_list.h"
+#include "cli/json_writer.h"
+#include "cli/output_text.h"
+
+namespace cli {
+
+namespace {
+
+int RunCheck(CommandRun& run) {
+  Reporter& reporter = run.reporter;
+  std::ostream& out = run.out;
+  const bool json = run.arguments.Has("json");
+  int worst = Done;
+  for (const std::string& path : run.arguments.operands) {
+    LoadedImage image;
+    // A damaged directory is found by its volume entry alone, so that its problems can be told.
+    const int code = LoadVolume(path, reporter, image);
+    if (code != Done) {
+      worst = std::max(worst, code);
+      if (json) out << UnreadableImageJson(path);
+      continue;
+    }
+    const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
+    if (!problems.empty()) worst = std::max<int>(worst, ProblemsFound);
+    if (json) {
+      JsonWriter document;
+      document.BeginObject()
+          .Member("image", path)
+          .Member("order", volume::FindingWord(image.verdict.finding))
+          .Key("problems")
+          .BeginArray();
+      for (const volume::DirectoryProblem& problem : problems) {
+        document.BeginObject()
+            .Member("entry", problem.slot)
+            .VolumeMember("name", problem.name)
+            .VolumeMember("message", problem.message)
+            .EndObject();
+      }
+      out << document.EndArray().EndObject().Text() << "\n";
+      continue;
+    }
+    for (const volume::DirectoryProblem& p : problems) {
+      out << Printable(path) << ": " << (p.slot == 0 ? "volume " : "entry " + std::to_string(p.slot) + " ")
+          << Printable(p.name) << ": " << Printable(p.message) << "\n";
+    }
+    if (problems.empty()) out << Printable(path) << ": no problems found\n";
+  }
+  return worst;
+}
+
+}  // namespace
+
+Command CheckCommand() {
+  return {
+      .name = "check",
+      .summary = "problems, one per line; exit 3 if any",
+      .operands = {{"IMAGE", Arity::OneOrMore}},
+      .operandsError = "no IMAGE given",
+      .options = {{.longName = "json", .description = "one JSON object per image and line"}},
+      .description =
+          "Reports every problem in each volume's directory, one per line: overlaps, blocks out of\n"
+          "range, entries out of block order, two files of one name (ignoring case), bad names, bad\n"
+          "counts, bad dates, a file count that does not match the entries, a volume larger than the\n"
+          "image, a duplicate directory that differs from the first; and, as notes, entries past the\n"
+          "file count that look like files.\n"
+          "Exits with 3 when any image has a problem.\n",
+      .run = RunCheck,
+  };
+}
+
+}  // namespace cli

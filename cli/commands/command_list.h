@@ -1,0 +1,22 @@
+// The declaration of each command, one file each beside this header.
+#pragma once
+
+#include "cli/command_table.h"
+
+namespace cli {
+
+Command InfoCommand();
+Command ConvertCommand();
+Command LsCommand();
+Command MapCommand();
+Command CheckCommand();
+Command CatCommand();
+Command GetCommand();
+Command BlockCommand();
+Command NewCommand();
+Command PutCommand();
+Command RmCommand();
+Command RenameCommand();
+Command CrunchCommand();
+
+}  // namespace cli
