@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "cli/output_text.h"
+#include "format/dates.h"
+#include "format/names.h"
 #include "volume/order.h"
 
 namespace cli {
