@@ -18,6 +18,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// No file larger than this is read: more than the largest volume (32,767 blocks) with any header.
+constexpr std::size_t LargestImage = 64 * 1024 * 1024;
+
 // The whole file, opened read-only; false with a one-line reason.
 bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error);
 // As ReadWholeFile, but no more than the first `limit` bytes; `fileBytes` is the file's size.

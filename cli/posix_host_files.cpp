@@ -17,8 +17,6 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t LargestImage = 64 * 1024 * 1024;
-
 #ifdef __GLIBC__
 // Each image is read into buffers of its size, one image after another. glibc hands a freed buffer
 // of more than 128 KB back to the system (unmapped, or trimmed off the heap's top) and the next
@@ -34,11 +32,6 @@ const bool memoryKept = [] {
 std::string Reason(int error) { return std::strerror(error); }
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
-  std::uint64_t fileBytes = 0;
-  return ReadFileStart(path, LargestImage, bytes, fileBytes, error);
-}
 
 bool ReadFileStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
                    std::string& error) {

@@ -10,8 +10,6 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t LargestImage = 64 * 1024 * 1024;
-
 std::string Reason(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND: return "No such file or directory";
@@ -45,11 +43,6 @@ class Handle {
 };
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
-  std::uint64_t fileBytes = 0;
-  return ReadFileStart(path, LargestImage, bytes, fileBytes, error);
-}
 
 bool ReadFileStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
                    std::string& error) {
