@@ -86,9 +86,9 @@ std::string OptionDescription(const Option& option) {
   return text;
 }
 
-std::string Words(const std::vector<std::string>& words) {
+std::string Words(const std::vector<std::string>& words, const std::string& between = " ") {
   std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
   return text;
 }
 
@@ -102,7 +102,9 @@ std::vector<std::string> OptionWords(const Option& option) {
 
 // The completion of one command: the values after each of its options, then its options.
 std::string CompletionCase(const Command& command) {
-  std::string text = "        " + command.name + ")\n";
+  std::vector<std::string> names = command.aliases;
+  names.insert(names.begin(), command.name);
+  std::string text = "        " + Words(names, " | ") + ")\n";
   std::string values;
   std::vector<std::string> all;
   for (const Option& option : command.options) {
@@ -131,7 +133,9 @@ std::string Synopsis(const Command& command) { return command.name + " " + Words
 
 std::string CommandHelp(const Command& command) {
   const std::string lead = "Usage: trovik-cli " + command.name + " ";
-  std::string help = Wrapped(lead, SynopsisPieces(command), lead.size()) + command.description;
+  std::string help = Wrapped(lead, SynopsisPieces(command), lead.size());
+  if (!command.aliases.empty()) help += "Also called: " + Words(command.aliases, ", ") + "\n";
+  help += command.description;
   std::size_t width = 0;
   for (const Option& option : command.options) width = std::max(width, OptionNames(option).size());
   for (const Option& option : command.options) {
@@ -153,10 +157,12 @@ std::string ProgramHelp() {
     lead += std::string(NameColumn - std::min(lead.size(), NameColumn), ' ');
     help += Wrapped(lead, SynopsisPieces(command), NameColumn + 2);
     help += std::string(NameColumn, ' ') + command.summary + "\n";
+    if (!command.aliases.empty()) help += std::string(NameColumn, ' ') + "also: " + Words(command.aliases, ", ") + "\n";
   }
   return help +
          "\n"
-         "'trovik-cli COMMAND --help' describes a command; --version prints the version.\n"
+         "'trovik-cli COMMAND --help' or 'trovik-cli help COMMAND' describes a command; -V, --version\n"
+         "prints the version. A FILE or IMAGE named - is standard input or output (./- is a file named -).\n"
          "Exit status: 0 done; 1 usage or I/O error; 2 not a p-System volume (order ambiguous, no\n"
          "p-System directory, not a disk image, a volume entry that cannot be read); 3 the directory has\n"
          "problems, and all that could be read was given; 4 refused (output exists,\n"
@@ -168,7 +174,7 @@ std::string BashCompletion() {
   std::vector<std::string> names;
   std::string cases;
   for (const Command& command : Commands()) {
-    names.push_back(command.name);
+    names.push_back(command.name);  // the aliases are understood, not offered
     cases += CompletionCase(command);
   }
   return "# bash completion for trovik-cli: its commands, each command's options and their values.\n"
@@ -193,7 +199,7 @@ std::string BashCompletion() {
          "\n"
          "    if [[ -z $command ]]; then\n"
          "        if [[ $cur == -* ]]; then\n"
-         "            COMPREPLY=($(compgen -W '--help --version' -- \"$cur\"))\n"
+         "            COMPREPLY=($(compgen -W '--help --version -V' -- \"$cur\"))\n"
          "        else\n"
          "            COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\"))\n"
          "        fi\n"

@@ -7,14 +7,18 @@
 
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "cli/standard_streams.h"
 
 namespace cli {
 
 int Reporter::Fail(int code, const std::string& subject, const std::string& message) {
   // Subjects and messages carry names from volumes and host folders: shown by the one rule.
   err_ << "trovik-cli " << command_ << ": " << Printable(subject) << ": " << Printable(message) << "\n";
+  last_ = message;
   return code;
 }
+
+void Reporter::Note(const std::string& message) { err_ << "trovik-cli " << command_ << ": " << message << "\n"; }
 
 bool IsNote(const volume::DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
 
@@ -72,7 +76,7 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   image.path = path;
   std::string error;
   std::uint64_t fileBytes = 0;
-  if (!host::ReadFileStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
+  if (!ReadFileOperandStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
     return reporter.Fail(UsageOrIoError, path, error);
   }
   const auto twoImg = [&] {
@@ -82,7 +86,7 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
     return reporter.Fail(UsageOrIoError, path, error);
   }
   fileBytes = std::max<std::uint64_t>(fileBytes, image.file.size());
-  image.identity = host::Identify(path);
+  if (!IsStandardStream(path)) image.identity = host::Identify(path);
   const volume::ImageOpening opening = volume::OpenImage(image.file, static_cast<std::size_t>(fileBytes));
   if (!opening.layout) {
     image.file.clear();

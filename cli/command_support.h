@@ -21,11 +21,16 @@ class Reporter {
   Reporter(std::ostream& err, std::string command) : err_(err), command_(std::move(command)) {}
   // Writes "trovik-cli COMMAND: SUBJECT: MESSAGE" and returns `code`.
   int Fail(int code, const std::string& subject, const std::string& message);
+  // Writes "trovik-cli COMMAND: MESSAGE": a line about the whole run.
+  void Note(const std::string& message);
   std::ostream& Err() { return err_; }
+  // The message of the last Fail, so that JSON can carry what standard error was told.
+  const std::string& LastMessage() const { return last_; }
 
  private:
   std::ostream& err_;
   std::string command_;
+  std::string last_;
 };
 
 struct LoadedImage {

@@ -134,6 +134,7 @@ int RunLs(CommandRun& run) {
 Command LsCommand() {
   return {
       .name = "ls",
+      .aliases = {"list", "catalog"},
       .summary = "the directory; -l adds first/next block, the free gaps, entries past the count",
       .operands = {{"IMAGE"}},
       .operandsError = "give exactly one IMAGE",

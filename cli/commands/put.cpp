@@ -4,6 +4,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "cli/standard_streams.h"
 #include "volume/text_file.h"
 
 namespace cli {
@@ -34,6 +35,9 @@ int RunPut(CommandRun& run) {
   if (parsed.Has("name") && parsed.operands.size() != 2) {
     return reporter.Fail(UsageOrIoError, "usage", "--name needs exactly one FILE");
   }
+  if (!parsed.Has("name") && std::any_of(parsed.operands.begin() + 1, parsed.operands.end(), IsStandardStream)) {
+    return reporter.Fail(UsageOrIoError, "usage", "a FILE read from standard input (-) needs --name");
+  }
   // The table lets only the words of kinds through.
   const int forcedKind = parsed.Has("as") ? volume::KindFromWord(parsed.Value("as")) : -1;
   std::uint16_t date = 0;
@@ -47,7 +51,7 @@ int RunPut(CommandRun& run) {
         for (const std::string& hostPath : files) {
           volume::Bytes host;
           std::string error;
-          if (!host::ReadWholeFile(hostPath, host, error)) {
+          if (!ReadFileOperand(hostPath, host, error)) {
             worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, error));
             continue;
           }
@@ -99,6 +103,7 @@ int RunPut(CommandRun& run) {
 Command PutCommand() {
   return {
       .name = "put",
+      .aliases = {"import", "add"},
       .summary = "host files onto the volume; the kind from --as, the name's suffix or the content",
       .operands = {{"IMAGE"}, {"FILE", Arity::OneOrMore, OperandKind::HostFile}},
       .operandsError = "give IMAGE and at least one FILE",
