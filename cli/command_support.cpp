@@ -62,8 +62,16 @@ std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volu
   return reading.bytes;
 }
 
-std::string UnreadableImageJson(const std::string& path) {
-  return JsonWriter().BeginObject().Member("image", path).Key("error").Bool(true).EndObject().Text() + "\n";
+std::string UnreadableImageJson(const std::string& path, const std::string& reason) {
+  return JsonWriter()
+             .BeginObject()
+             .Member("image", path)
+             .Key("error")
+             .Bool(true)
+             .Member("reason", reason)
+             .EndObject()
+             .Text() +
+         "\n";
 }
 
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter) {

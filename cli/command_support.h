@@ -73,8 +73,8 @@ const volume::DirectoryEntry* FindAnyEntry(const volume::Directory& directory, c
 std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volume::DirectoryEntry& entry,
                                             Reporter& reporter);
 
-// The JSON line of an image that could not be read at all (its reason is on standard error).
-std::string UnreadableImageJson(const std::string& path);
+// The JSON line of an image that could not be read at all, with the reason standard error was told.
+std::string UnreadableImageJson(const std::string& path, const std::string& reason);
 
 // Reports that no p-System directory was found (or where it reads both ways) with the evidence.
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);

@@ -112,7 +112,7 @@ TEST(Info, ReportsEachImageAndReturnsTheWorstCode) {
   fixtures::WriteFile(images.folder / "stamped.dsk", fixtures::StampedImage());
   const CliRun run = Cli({"info", images.dos, images.folder / "stamped.dsk", images.folder / "missing.dsk"});
   EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(run.ErrLines(), 2) << run.err;
+  EXPECT_EQ(run.ErrLines(), 3) << run.err;
   EXPECT_NE(run.out.find("unknown  -"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("no p-System directory"), std::string::npos) << run.err;
 }
@@ -256,7 +256,7 @@ TEST(Commands, EndEveryBadInputInOneLineAndANonZeroCode) {
   };
   const std::vector<Case> cases = {
       {{"frobnicate"}, 1, "unknown command 'frobnicate'"},
-      {{"ls"}, 1, "give exactly one IMAGE"},
+      {{"ls"}, 1, "no IMAGE given"},
       {{"ls", images.dos, "--wide"}, 1, "unknown option '--wide'"},
       {{"ls", f / "missing.dsk"}, 1, "missing.dsk: No such file"},
       {{"ls", f.Path().string()}, 1, "folder"},
