@@ -20,6 +20,44 @@ std::string NameForHostFile(const std::string& hostPath) {
   return name;
 }
 
+// Text as a host keeps it: valid UTF-8 (plain ASCII among it) with line ends, and no control
+// character but tab and form feed.
+bool IsHostText(const volume::Bytes& bytes) {
+  bool lineEnd = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::uint8_t b = bytes[i];
+    lineEnd = lineEnd || b == '\n' || b == '\r';
+    if (b < 0x80) {
+      if ((b < 0x20 && b != '\n' && b != '\r' && b != '\t' && b != '\f') || b == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (length == 0 || b > 0xF4 || i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return lineEnd;
+}
+
+// The Editor opens only names ending in .TEXT: a host's .TXT becomes .TEXT, any other name gets
+// it, in place of the host's own suffix where the name would grow past 15 characters.
+std::string TextFileName(const std::string& name) {
+  const auto endsWith = [&](const std::string& suffix) {
+    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  if (endsWith(".TEXT")) return name;
+  const std::size_t dot = name.find_last_of('.');
+  const std::string stem = dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
+  if (endsWith(".TXT") ||
+      (name.size() + 5 > static_cast<std::size_t>(volume::MaxFileNameLength) && stem.size() < name.size())) {
+    return stem + ".TEXT";
+  }
+  return name + ".TEXT";
+}
+
 std::string Describe(const volume::Bytes& volume, const std::string& name) {
   const volume::Directory directory = *volume::ReadDirectory(volume);
   const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
@@ -57,12 +95,13 @@ int RunPut(CommandRun& run) {
           }
           volume::NewFile file;
           file.name = volume::VolumeFileName(parsed.Value("name", NameForHostFile(hostPath)));
+          file.kind = forcedKind >= 0 ? forcedKind : volume::KindFromSuffix(file.name);
+          if (file.kind < 0) file.kind = IsHostText(host) ? volume::TextKind : volume::DataKind;
+          if (file.kind == volume::TextKind) file.name = TextFileName(file.name);
           if (std::string why = volume::FileNameProblem(file.name); !why.empty()) {
             worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, why + "; not put (--name gives another)"));
             continue;
           }
-          file.kind = forcedKind >= 0 ? forcedKind : volume::KindFromSuffix(file.name);
-          if (file.kind < 0) file.kind = volume::LooksLikeText(host) ? volume::TextKind : volume::DataKind;
           file.date = date;
           if (file.kind == volume::TextKind) {
             volume::EncodedText text = volume::EncodeText(host);
@@ -121,7 +160,10 @@ Command PutCommand() {
           },
       .description =
           "Copies host files onto the volume. The kind comes from --as, else from the name's suffix\n"
-          "(.TEXT, .CODE, .DATA), else from the content (plain text is text, anything else data). Text\n"
+          "(.TEXT, .CODE, .DATA), else from the content (ASCII or UTF-8 lines are text, anything else\n"
+          "data). A text file's name ends in .TEXT, as the Editor wants: NOTES.TXT goes on as NOTES.TEXT\n"
+          "and README as README.TEXT; the line put prints gives the name taken. A FILE of - is read\n"
+          "from standard input, named by --name. Text\n"
           "is stored as the p-System Editor writes it: 1,024-byte pages no line crosses, leading spaces\n"
           "coded, each line ended by CR. The name is the host file's (a get's NAME.TEXT.txt goes back as\n"
           "NAME.TEXT) or --name, upper-cased: 1 to 15 characters, none of $ = ? , [ ] : # or spaces.\n"

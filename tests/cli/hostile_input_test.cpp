@@ -155,7 +155,7 @@ TEST(Input, RefusesAFifoWithoutWaitingForAWriter) {
   const CliRun put = Cli({"put", folder / "good.po", fifo, folder / "note.txt"});
   EXPECT_EQ(put.code, 1);
   EXPECT_EQ(put.err, "trovik-cli put: " + fifo + ": not a regular file\n");
-  EXPECT_NE(Cli({"ls", folder / "good.po"}).out.find("NOTE.TXT"), std::string::npos);
+  EXPECT_NE(Cli({"ls", folder / "good.po"}).out.find("NOTE.TEXT"), std::string::npos);
 }
 
 // Names from a host that are no UTF-8 still give valid UTF-8 JSON: such bytes become their codes.

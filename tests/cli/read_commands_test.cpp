@@ -53,7 +53,7 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
           "at block 0, not "
           "6 (or 10 with a "
           "duplicate))\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
-          "\"date\":\"1986-12-15\",\"problems\":0}\n");
+          "\"date\":\"1986-12-15\",\"date_problem\":null,\"problems\":0}\n");
 }
 
 // Volumes of any size are read; blocks of the image past the volume's count are said to be unused.
@@ -136,9 +136,11 @@ TEST(Ls, ListsTheDirectoryAndWithLongTheBlocksAndGaps) {
   EXPECT_EQ(
       large.out,
       "{\"image\":" + cli::JsonString(images.large) +
-          ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
+          ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\",\"date_"
+          "problem\":null,"
           "\"entries\":[{\"name\":\"HUGE.DATA\",\"kind\":\"data\",\"first_block\":6,\"next_block\":1006,\"blocks\":"
-          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\",\"problems\":[]}],"
+          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\",\"date_problem\":null,\"problems\":[]"
+          "}],"
           "\"past_count\":[],\"free\":[{\"first_block\":1006,"
           "\"next_block\":1600}]}\n");
 }
