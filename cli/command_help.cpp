@@ -124,7 +124,25 @@ std::string CompletionCase(const Command& command) {
     values += "                " + pattern + ") " + action + " ;;\n";
   }
   if (!values.empty()) text += "            case $prev in\n" + values + "            esac\n";
-  return text + "            options='" + Words(all) + "' ;;\n";
+  text += "            options='" + Words(all) + "'\n";
+  // The options whose value is the next word, so that the image is not taken for one.
+  std::vector<std::string> valued;
+  for (const Option& option : command.options) {
+    if (!option.TakesValue()) continue;
+    const std::vector<std::string> words = OptionWords(option);
+    valued.insert(valued.end(), words.begin(), words.end());
+  }
+  text += "            valued=' " + Words(valued) + " '\n";
+  // The operands after the image that name files on the volume: by position, or every one after
+  // it when the last such operand repeats.
+  std::string places;
+  for (std::size_t i = 1; i < command.operands.size(); ++i) {
+    if (command.operands[i].kind != OperandKind::VolumeFile) continue;
+    const bool repeats = command.operands[i].arity == Arity::OneOrMore || command.operands[i].arity == Arity::Any;
+    places += " " + std::to_string(i) + (repeats ? "+" : "");
+  }
+  if (!places.empty()) text += "            names_at='" + places.substr(1) + "'\n";
+  return text + "            ;;\n";
 }
 
 }  // namespace
@@ -182,8 +200,9 @@ std::string BashCompletion() {
          "\n"
          "_trovik_cli()\n"
          "{\n"
-         "    local cur prev words cword\n"
-         "    _init_completion || return\n"
+         "    local cur prev words cword split\n"
+         "    # -s: --opt=value is completed as --opt value.\n"
+         "    _init_completion -s || return\n"
          "\n"
          "    local commands=\"" +
          Words(names) +
@@ -206,7 +225,7 @@ std::string BashCompletion() {
          "        return\n"
          "    fi\n"
          "\n"
-         "    local options\n"
+         "    local options valued names_at=\"\"\n"
          "    case $command in\n" +
          cases +
          "        *) return ;;\n"
@@ -214,9 +233,28 @@ std::string BashCompletion() {
          "\n"
          "    if [[ $cur == -* ]]; then\n"
          "        COMPREPLY=($(compgen -W \"$options --help\" -- \"$cur\"))\n"
-         "    else\n"
-         "        _filedir\n"
+         "        return\n"
          "    fi\n"
+         "    # Which operand is being completed: the words after the command, less options and their values.\n"
+         "    local operands=() j\n"
+         "    for ((j = i + 1; j < cword; j++)); do\n"
+         "        if [[ ${words[j]} == -* ]]; then\n"
+         "            [[ $valued == *\" ${words[j]} \"* ]] && ((j++))\n"
+         "        else\n"
+         "            operands+=(\"${words[j]}\")\n"
+         "        fi\n"
+         "    done\n"
+         "    local at=${#operands[@]} place\n"
+         "    for place in $names_at; do\n"
+         "        if [[ $place == \"$at\" || ($place == *+ && $at -ge ${place%+}) ]]; then\n"
+         "            # The names on the volume, as the program reads them from the image.\n"
+         "            local names\n"
+         "            names=$(\"${words[0]}\" --volume-names \"${operands[0]/#\\~/$HOME}\" 2>/dev/null)\n"
+         "            COMPREPLY=($(compgen -W \"$names\" -- \"$cur\"))\n"
+         "            return\n"
+         "        fi\n"
+         "    done\n"
+         "    _filedir\n"
          "} &&\n"
          "    complete -F _trovik_cli trovik-cli\n";
 }

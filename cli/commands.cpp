@@ -10,6 +10,7 @@
 
 #include "cli/command_help.h"
 #include "cli/command_table.h"
+#include "cli/commands/command_list.h"
 #include "cli/output_text.h"
 
 #ifndef TROVIK_VERSION
@@ -42,6 +43,8 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     out << BashCompletion();
     return Done;
   }
+  // Not for users either: the completion asks it for the names on a volume.
+  if (name == "--volume-names" && arguments.size() == 2) return ListVolumeNames(arguments[1], out);
   const Command* command = FindCommand(name);
   if (command == nullptr) {
     const std::string nearest = NearestCommandName(name);

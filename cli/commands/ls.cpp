@@ -148,6 +148,16 @@ int RunLs(CommandRun& run) {
 
 }  // namespace
 
+int ListVolumeNames(const std::string& path, std::ostream& out) {
+  // A shell completing a word wants no diagnostics: whatever cannot be read offers nothing.
+  std::ostream silent(nullptr);
+  Reporter reporter(silent, "ls");
+  LoadedImage image;
+  if (const int code = LoadVolume(path, reporter, image); code != Done) return code;
+  for (const volume::DirectoryEntry& entry : image.directory->entries) out << Printable(entry.name) << "\n";
+  return Done;
+}
+
 Command LsCommand() {
   return {
       .name = "ls",
