@@ -2,6 +2,8 @@
 // output, the words they know as aliases, a tally after a batch, and ls of several images.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "cli/command_help.h"
 #include "cli/command_table.h"
 #include "tests/cli/cli_run.h"
@@ -190,3 +192,144 @@ TEST(Ls, ListsSeveralImagesEachUnderItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Put, TakesTextOfAnyScriptAsTextAndNamesIt) {
+  fixtures::TempFolder folder;
+  ASSERT_EQ(Cli({"new", folder / "work.vol", "--name", "WORK"}).code, 0);
+  const struct {
+    std::string host;
+    std::string contents;
+    std::vector<std::string> options;
+    std::string line;  // what put says it took
+  } cases[] = {
+      {"readme", "plain\n", {}, "README.TEXT (text, "},
+      {"notes.txt", "über\r\nÇay\r\n", {}, "NOTES.TEXT (text, "},
+      {"a.data", "looks like text\n", {}, "A.DATA (data, "},
+      {"noend", "no line end", {}, "NOEND (data, "},
+      {"latin1", "caf\xE9\n", {}, "LATIN1 (data, "},
+      {"nul", std::string("a\0b\n", 4), {}, "NUL (data, "},
+      {"forced", "x\n", {"--as", "data"}, "FORCED (data, "},
+      {"forcedtext", std::string("\x01\x02", 2), {"--as", "text"}, "FORCEDTEXT.TEXT (text, "},
+      {"longername.pas", "x\n", {}, "LONGERNAME.TEXT (text, "},
+  };
+  for (const auto& c : cases) {
+    fixtures::WriteFile(folder / c.host, Bytes(c.contents.begin(), c.contents.end()));
+    std::vector<std::string> arguments = {"put", folder / "work.vol", folder / c.host};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.code, 0) << c.host << ": " << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("(") + 1),
+              folder / c.host + " -> " + c.line.substr(0, c.line.find("(") + 1))
+        << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(Cli({"cat", folder / "work.vol", "NOTES.TEXT"}).out, "über\nÇay\n");
+}
+
+TEST(Map, LabelsTheRowsOfALargeVolumeByBlock) {
+  fixtures::TempFolder folder;
+  ASSERT_EQ(Cli({"new", folder / "big.vol", "--name", "BIG", "--blocks", "1600"}).code, 0);
+  const CliRun run = Cli({"map", folder / "big.vol"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 50u);
+  EXPECT_EQ(rows[0], "   0 ##====" + std::string(26, '.'));
+  EXPECT_EQ(rows[1], "  32 " + std::string(32, '.'));
+  EXPECT_EQ(rows[49], "1568 " + std::string(32, '.'));
+  EXPECT_EQ(Cli({"map", folder / "big.vol", "--json"}).out,
+            "{\"image\":\"" + folder / "big.vol" + "\",\"blocks\":1600,\"map\":\"##====" + std::string(1594, '.') +
+                "\",\"files\":[]}\n");
+}
+
+}  // namespace
+
+#ifndef _WIN32
+#include <cstdio>
+
+namespace {
+
+// What a shell command wrote to standard output.
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, got);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// Every line of JSON the commands write is read back by a real JSON parser (node's), and the
+// fields a program relies on come back as such.
+TEST(Json, EachLineParsesAndDatesAreADateOrNullWithTheProblemApart) {
+  fixtures::TempFolder folder;
+  const Bytes volume = fixtures::BuildPascalVolume(
+      "WORK", {{"GOOD.TEXT", 3, fixtures::PascalTextFile({"A"}), 512, fixtures::PascalDate(86, 12, 15)},
+               {"UNDATED", 5, Bytes(512, 1), 512, 0},
+               {"OPEN", 5, Bytes(512, 2), 512, fixtures::PascalDate(100, 1, 1)},
+               {"BAD", 5, Bytes(512, 3), 512, fixtures::PascalDate(86, 2, 30)}});
+  fixtures::WriteFile(folder / "work.vol", volume);
+  std::string lines;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"ls", "--json", folder / "work.vol", folder / "gone.vol"},
+        {"info", "--json", folder / "work.vol"},
+        {"check", "--json", folder / "gone.vol"},
+        {"map", "--json", folder / "work.vol"},
+        {"block", "--json", folder / "work.vol", "6-7"}}) {
+    lines += Cli(arguments).out;
+  }
+  fixtures::WriteFile(folder / "out.json", Bytes(lines.begin(), lines.end()));
+  const std::string script =
+      "const d = require('fs').readFileSync(process.argv[1], 'utf8').trim().split('\\n').map(l => JSON.parse(l));"
+      "const out = [d[0].entries.map(e => [e.name, e.date, e.date_problem]), d[1], d[2].date, d[3].reason,"
+      " d[4].map.slice(0, 10), d[4].files.map(f => f.mark + f.name), d[5].blocks.map(b => [b.block, b.rows.length,"
+      " b.hex.length])];"
+      "console.log(JSON.stringify(out));";
+  EXPECT_EQ(Shell("node -e \"" + script + "\" " + folder / "out.json"),
+            "[[[\"GOOD.TEXT\",\"1986-12-15\",null],[\"UNDATED\",null,null],[\"OPEN\",null,\"being written\"],"
+            "[\"BAD\",null,\"bad date\"]],{\"image\":\"" +
+                folder / "gone.vol" +
+                "\",\"error\":true,\"reason\":\"No such file or directory\"},\"1986-12-15\","
+                "\"No such file or directory\",\"##====aaaa\",[\"aGOOD.TEXT\",\"bUNDATED\",\"cOPEN\",\"dBAD\"],"
+                "[[6,8,1024],[7,8,1024]]]\n");
+}
+
+// The installed completion, run by bash: names from the image after it, values after --opt=.
+TEST(Completion, OffersTheNamesOnTheVolumeAndTheValuesAfterAnEqualsSign) {
+  if (!std::ifstream("/usr/share/bash-completion/bash_completion")) GTEST_SKIP() << "no bash-completion";
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "work.vol", clitest::SampleVolume());
+  const std::string script = cli::BashCompletion();
+  fixtures::WriteFile(folder / "completion", Bytes(script.begin(), script.end()));
+  const std::string driver =
+      "source /usr/share/bash-completion/bash_completion; source \"$1\"; COMP_LINE=$2; COMP_POINT=${#2};"
+      "read -ra COMP_WORDS <<<\"$2\"; [[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1));"
+      "_trovik_cli x \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\";"
+      "for w in \"${COMPREPLY[@]}\"; do printf '%s ' \"$w\"; done";
+  fixtures::WriteFile(folder / "driver", Bytes(driver.begin(), driver.end()));
+  const std::string cli = TROVIK_CLI;
+  const std::string image = folder / "work.vol";
+  const std::pair<std::string, std::string> cases[] = {
+      {"get " + image + " ", "HELLO.TEXT HELLO.CODE SCORES "},
+      {"extract -d " + folder.Path().string() + " " + image + " HELLO", "HELLO.TEXT HELLO.CODE "},
+      {"cat " + image + " S", "SCORES "},
+      {"rm " + image + " SCORES H", "HELLO.TEXT HELLO.CODE "},
+      {"rename " + image + " HELLO.C", "HELLO.CODE "},
+      {"convert " + image + " --to=", "block dos "},
+      {"convert " + image + " --from=d", "dos "},
+      {"get " + folder / "gone.vol" + " ", ""},
+  };
+  for (const auto& [line, want] : cases) {
+    EXPECT_EQ(Shell("bash --norc --noprofile " + folder / "driver" + " " + folder / "completion" + " '" + cli + " " +
+                    line + "'"),
+              want)
+        << line;
+  }
+}
+
+}  // namespace
+#endif
