@@ -1,8 +1,8 @@
 // Standard input and output standing in for a file named "-".
 #include "cli/standard_streams.h"
 
+#include <cstdint>
 #include <iostream>
-#include <iterator>
 
 #include "cli/host_files.h"
 
