@@ -6,6 +6,7 @@
 
 #include "cli/command_help.h"
 #include "cli/command_table.h"
+#include "cli/output_text.h"
 #include "tests/cli/cli_run.h"
 
 namespace {
@@ -187,8 +188,8 @@ TEST(Ls, ListsSeveralImagesEachUnderItsName) {
   const CliRun json = Cli({"ls", "--json", folder / "a.po", folder / "gone.po"});
   const std::size_t lineEnd = json.out.find('\n');
   EXPECT_EQ(json.out.substr(0, lineEnd + 1), Cli({"ls", "--json", folder / "a.po"}).out);
-  EXPECT_EQ(json.out.substr(lineEnd + 1),
-            "{\"image\":\"" + folder / "gone.po" + "\",\"error\":true,\"reason\":\"No such file or directory\"}\n");
+  EXPECT_EQ(json.out.substr(lineEnd + 1), "{\"image\":" + cli::JsonString(folder / "gone.po") +
+                                              ",\"error\":true,\"reason\":\"No such file or directory\"}\n");
 }
 
 }  // namespace
@@ -241,8 +242,8 @@ TEST(Map, LabelsTheRowsOfALargeVolumeByBlock) {
   EXPECT_EQ(rows[1], "  32 " + std::string(32, '.'));
   EXPECT_EQ(rows[49], "1568 " + std::string(32, '.'));
   EXPECT_EQ(Cli({"map", folder / "big.vol", "--json"}).out,
-            "{\"image\":\"" + folder / "big.vol" + "\",\"blocks\":1600,\"map\":\"##====" + std::string(1594, '.') +
-                "\",\"files\":[]}\n");
+            "{\"image\":" + cli::JsonString(folder / "big.vol") +
+                ",\"blocks\":1600,\"map\":\"##====" + std::string(1594, '.') + "\",\"files\":[]}\n");
 }
 
 }  // namespace
