@@ -135,13 +135,16 @@ std::string CompletionCase(const Command& command) {
   text += "            valued=' " + Words(valued) + " '\n";
   // The operands after the image that name files on the volume: by position, or every one after
   // it when the last such operand repeats.
-  std::string places;
+  // A word of the user's own (a block number, a new name) is offered nothing.
+  std::string places, words;
   for (std::size_t i = 1; i < command.operands.size(); ++i) {
-    if (command.operands[i].kind != OperandKind::VolumeFile) continue;
     const bool repeats = command.operands[i].arity == Arity::OneOrMore || command.operands[i].arity == Arity::Any;
-    places += " " + std::to_string(i) + (repeats ? "+" : "");
+    const std::string place = " " + std::to_string(i) + (repeats ? "+" : "");
+    if (command.operands[i].kind == OperandKind::VolumeFile) places += place;
+    if (command.operands[i].kind == OperandKind::Word) words += place;
   }
   if (!places.empty()) text += "            names_at='" + places.substr(1) + "'\n";
+  if (!words.empty()) text += "            words_at='" + words.substr(1) + "'\n";
   return text + "            ;;\n";
 }
 
@@ -225,7 +228,7 @@ std::string BashCompletion() {
          "        return\n"
          "    fi\n"
          "\n"
-         "    local options valued names_at=\"\"\n"
+         "    local options valued names_at=\"\" words_at=\"\"\n"
          "    case $command in\n" +
          cases +
          "        *) return ;;\n"
@@ -253,6 +256,9 @@ std::string BashCompletion() {
          "            COMPREPLY=($(compgen -W \"$names\" -- \"$cur\"))\n"
          "            return\n"
          "        fi\n"
+         "    done\n"
+         "    for place in $words_at; do\n"
+         "        [[ $place == \"$at\" || ($place == *+ && $at -ge ${place%+}) ]] && return\n"
          "    done\n"
          "    _filedir\n"
          "} &&\n"

@@ -323,6 +323,7 @@ TEST(Completion, OffersTheNamesOnTheVolumeAndTheValuesAfterAnEqualsSign) {
       {"convert " + image + " --to=", "block dos "},
       {"convert " + image + " --from=d", "dos "},
       {"get " + folder / "gone.vol" + " ", ""},
+      {"rename " + image + " SCORES ", ""},  // the new name is the user's own
   };
   for (const auto& [line, want] : cases) {
     EXPECT_EQ(Shell("bash --norc --noprofile " + folder / "driver" + " " + folder / "completion" + " '" + cli + " " +
