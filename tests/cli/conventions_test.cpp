@@ -98,7 +98,7 @@ TEST(Aliases, EachWordRunsItsCommandAndIsListedOnceWithIt) {
     EXPECT_EQ(Cli({alias, "--help"}).out, cli::CommandHelp(*command)) << alias;
   }
   // Each command's aliases on one line below its summary.
-  for (const std::string& name : {"ls", "get", "put", "rm", "rename"}) {
+  for (const char* name : {"ls", "get", "put", "rm", "rename"}) {
     const cli::Command& command = *cli::FindCommand(name);
     std::string words;
     for (const std::string& alias : command.aliases) words += (words.empty() ? "" : ", ") + alias;
