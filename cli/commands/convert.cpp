@@ -23,7 +23,7 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
 
 int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from,
                const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
-               std::string& refusal) {
+               host::ReplaceSteps& steps, std::string& refusal) {
   LoadedImage image;
   const int loaded = LoadImage(path, reporter, image, false);
   if (loaded != Done && image.file.empty()) return loaded;  // unreadable or no image: already told
@@ -54,8 +54,13 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
         UsageOrIoError, path,
         "only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) + " bytes");
   }
-  const volume::Bytes converted =
-      target == volume::SectorOrder::Block ? volume::ToBlockOrder(disk, source) : volume::ToDosOrder(disk);
+  // Loading the image put it in block order already when its order was found as `source`.
+  const bool loadedInOrder = !image.volume.empty() && (image.verdict.finding == volume::OrderFinding::Dos
+                                                           ? source == volume::SectorOrder::Dos
+                                                           : source == volume::SectorOrder::Block);
+  const volume::Bytes converted = target == volume::SectorOrder::Block
+                                      ? (loadedInOrder ? std::move(image.volume) : volume::ToBlockOrder(disk, source))
+                                      : volume::ToDosOrder(disk);
   std::string output = parsed.Value("output", "");
   if (output.empty()) {
     const std::string name =
@@ -66,7 +71,7 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
     WriteStandardOutput(converted, out);
     return Done;
   }
-  const int written = WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter);
+  const int written = WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter, steps);
   if (written == Refused) refusal = "output in the way";
   return written;
 }
@@ -96,7 +101,7 @@ int RunConvert(CommandRun& run) {
   Tally tally("converted", "refused");
   for (const std::string& path : parsed.operands) {
     std::string refusal;
-    const int code = ConvertOne(path, *OrderWord(to), from, parsed, outputs, lines, reporter, refusal);
+    const int code = ConvertOne(path, *OrderWord(to), from, parsed, outputs, lines, reporter, run.steps, refusal);
     tally.Count(code, refusal);
     worst = std::max(worst, code);
   }
