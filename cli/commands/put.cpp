@@ -5,6 +5,7 @@
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
 #include "cli/standard_streams.h"
+#include "platform/files/utf8.h"
 #include "volume/text_file.h"
 
 namespace cli {
@@ -20,24 +21,17 @@ std::string NameForHostFile(const std::string& hostPath) {
   return name;
 }
 
-// Text as a host keeps it: valid UTF-8 (plain ASCII among it) with line ends, and no control
+// Text as a host keeps it: well-formed UTF-8 (plain ASCII among it) with line ends, and no control
 // character but tab and form feed.
 bool IsHostText(const volume::Bytes& bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   bool lineEnd = false;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::uint8_t b = bytes[i];
-    lineEnd = lineEnd || b == '\n' || b == '\r';
-    if (b < 0x80) {
-      if ((b < 0x20 && b != '\n' && b != '\r' && b != '\t' && b != '\f') || b == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (length == 0 || b > 0xF4 || i + length > bytes.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-    }
-    i += length;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    if (!platform::utf8::DecodeNext(text, at, code)) return false;
+    lineEnd = lineEnd || code == '\n' || code == '\r';
+    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
+    if (control && code != '\n' && code != '\r' && code != '\t' && code != '\f') return false;
   }
   return lineEnd;
 }
