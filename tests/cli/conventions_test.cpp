@@ -210,7 +210,7 @@ TEST(Put, TakesTextOfAnyScriptAsTextAndNamesIt) {
       {"a.data", "looks like text\n", {}, "A.DATA (data, "},
       {"noend", "no line end", {}, "NOEND (data, "},
       {"latin1", "caf\xE9\n", {}, "LATIN1 (data, "},
-      {"nul", std::string("a\0b\n", 4), {}, "NUL (data, "},
+      {"zero", std::string("a\0b\n", 4), {}, "ZERO (data, "},
       {"forced", "x\n", {"--as", "data"}, "FORCED (data, "},
       {"forcedtext", std::string("\x01\x02", 2), {"--as", "text"}, "FORCEDTEXT.TEXT (text, "},
       {"longername.pas", "x\n", {}, "LONGERNAME.TEXT (text, "},
