@@ -133,9 +133,9 @@ std::string CompletionCase(const Command& command) {
     valued.insert(valued.end(), words.begin(), words.end());
   }
   text += "            valued=' " + Words(valued) + " '\n";
-  // The operands after the image that name files on the volume: by position, or every one after
-  // it when the last such operand repeats.
-  // A word of the user's own (a block number, a new name) is offered nothing.
+  // The operands after the image by position ("2", or "1+" for every one from the first on when it
+  // repeats): those that name files on the volume are offered its names, and a word of the user's
+  // own (a block number, a new name) is offered nothing.
   std::string places, words;
   for (std::size_t i = 1; i < command.operands.size(); ++i) {
     const bool repeats = command.operands[i].arity == Arity::OneOrMore || command.operands[i].arity == Arity::Any;
