@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "volume/directory.h"
+#include "format/dates.h"
 
 namespace cli {
 

@@ -4,9 +4,9 @@
 
 #include "cli/commands/command_list.h"
 #include "cli/json_writer.h"
-#include "conversion/block_transfer.h"
-#include "conversion/disk_geometry.h"
-#include "volume/text_file.h"
+#include "format/block_place_text.h"
+#include "format/block_text.h"
+#include "format/disk_geometry.h"
 
 namespace cli {
 
@@ -53,7 +53,7 @@ int RunBlock(CommandRun& run) {
         hex += digits;
       }
       json.BeginObject().Member("block", b).Key("rows").BeginArray();
-      for (const std::string& row : volume::BlockTextRows(blockAt(b))) json.VolumeString(row);
+      for (const std::string& row : BlockTextRowsOf(blockAt(b))) json.VolumeString(row);
       json.EndArray().Member("hex", hex).EndObject();
     }
     out << json.EndArray().EndObject().Text() << "\n";
@@ -77,12 +77,11 @@ int RunBlock(CommandRun& run) {
       continue;
     }
     if (dosOrder) {
-      std::int32_t track = 0, s1 = 0, s2 = 0;
-      BlockToSectors(b, track, s1, s2);
-      out << LogLine(b, track, s1, s2) << "\n";
+      const TBlockSectors sectors = BlockToSectors(b);
+      out << LogLine(b, sectors.Track, sectors.S1, sectors.S2) << "\n";
     }
     out << "B=" << b << "\n";
-    for (const std::string& row : volume::BlockTextRows(block)) out << row << "\n";
+    for (const std::string& row : BlockTextRowsOf(block)) out << row << "\n";
   }
   return TellDamage(image, reporter);
 }

@@ -8,6 +8,8 @@
 
 #include "cli/output_text.h"
 #include "cli/standard_streams.h"
+#include "format/dates.h"
+#include "format/names.h"
 #include "volume/order.h"
 
 namespace cli {

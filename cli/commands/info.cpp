@@ -5,6 +5,7 @@
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
 #include "cli/tally.h"
+#include "format/dates.h"
 
 namespace cli {
 

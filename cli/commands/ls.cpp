@@ -7,6 +7,8 @@
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
 #include "cli/tally.h"
+#include "format/dates.h"
+#include "format/kinds.h"
 
 namespace cli {
 

@@ -5,8 +5,10 @@
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
 #include "cli/standard_streams.h"
+#include "format/kinds.h"
+#include "format/names.h"
+#include "format/text_file.h"
 #include "platform/files/utf8.h"
-#include "volume/text_file.h"
 
 namespace cli {
 
