@@ -8,14 +8,18 @@
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
 #include "cli/replace_steps.h"
+#include "cli/standard_streams.h"
 
 namespace cli {
 
 int Reporter::Fail(int code, const std::string& subject, const std::string& message) {
   // Subjects and messages carry names from volumes and host folders: shown by the one rule.
   err_ << "trovik-cli " << command_ << ": " << Printable(subject) << ": " << Printable(message) << "\n";
+  last_ = message;
   return code;
 }
+
+void Reporter::Note(const std::string& message) { err_ << "trovik-cli " << command_ << ": " << message << "\n"; }
 
 bool IsNote(const volume::DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
 
@@ -59,8 +63,16 @@ std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volu
   return reading.bytes;
 }
 
-std::string UnreadableImageJson(const std::string& path) {
-  return JsonWriter().BeginObject().Member("image", path).Key("error").Bool(true).EndObject().Text() + "\n";
+std::string UnreadableImageJson(const std::string& path, const std::string& reason) {
+  return JsonWriter()
+             .BeginObject()
+             .Member("image", path)
+             .Key("error")
+             .Bool(true)
+             .Member("reason", reason)
+             .EndObject()
+             .Text() +
+         "\n";
 }
 
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter) {
@@ -73,7 +85,7 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   image.path = path;
   std::string error;
   std::uint64_t fileBytes = 0;
-  if (!host::ReadFileStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
+  if (!ReadFileOperandStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
     return reporter.Fail(UsageOrIoError, path, error);
   }
   const auto twoImg = [&] {
@@ -83,7 +95,7 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
     return reporter.Fail(UsageOrIoError, path, error);
   }
   fileBytes = std::max<std::uint64_t>(fileBytes, image.file.size());
-  image.identity = host::Identify(path);
+  if (!IsStandardStream(path)) image.identity = host::Identify(path);
   const volume::ImageOpening opening = volume::OpenImage(image.file, static_cast<std::size_t>(fileBytes));
   if (!opening.layout) {
     image.file.clear();

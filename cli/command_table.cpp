@@ -35,8 +35,47 @@ const std::vector<Command>& Commands() {
 const Command* FindCommand(const std::string& name) {
   for (const Command& command : Commands()) {
     if (command.name == name) return &command;
+    if (std::find(command.aliases.begin(), command.aliases.end(), name) != command.aliases.end()) return &command;
   }
   return nullptr;
+}
+
+namespace {
+
+// Levenshtein distance: the fewest insertions, deletions and substitutions from one to the other.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string NearestCommandName(const std::string& word) {
+  std::string nearest;
+  std::size_t best = 3;  // more than two edits is another word, not a slip
+  for (const Command& command : Commands()) {
+    std::vector<std::string> names = command.aliases;
+    names.insert(names.begin(), command.name);
+    for (const std::string& name : names) {
+      // A word of one or two letters is two edits from every other short word.
+      const std::size_t distance = EditDistance(word, name);
+      if (distance < best && distance < std::max<std::size_t>(name.size(), 2)) {
+        best = distance;
+        nearest = name;
+      }
+    }
+  }
+  return nearest;
 }
 
 const Option& HelpOption() {

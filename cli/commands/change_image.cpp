@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/output_text.h"
+#include "cli/standard_streams.h"
 #include "format/dates.h"
 #include "format/names.h"
 #include "volume/order.h"
@@ -89,6 +90,9 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
   Reporter& reporter = run.reporter;
   std::ostream& out = run.out;
   host::ReplaceSteps& steps = run.steps;
+  if (IsStandardStream(path)) {
+    return reporter.Fail(UsageOrIoError, path, "an image read from standard input cannot be changed; name its file");
+  }
   // Held from before the image is read until it is replaced, so that a change made meanwhile by
   // another run is never overwritten: that run waits, then reads this change.
   std::unique_ptr<host::HeldImage> held;

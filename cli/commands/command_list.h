@@ -19,4 +19,7 @@ Command RmCommand();
 Command RenameCommand();
 Command CrunchCommand();
 
+// Not a command: the names of the files on the image's volume, one a line, for the completion.
+int ListVolumeNames(const std::string& path, std::ostream& out);
+
 }  // namespace cli

@@ -76,6 +76,7 @@ int RunGet(CommandRun& run) {
 Command GetCommand() {
   return {
       .name = "get",
+      .aliases = {"extract", "x", "export"},
       .summary = "files of the volume to host files, TEXT decoded to lines",
       .operands = {{"IMAGE"}, {"NAME|GLOB", Arity::Any, OperandKind::VolumeFile}},
       .operandsError = "no IMAGE given",

@@ -48,6 +48,7 @@ int RunRename(CommandRun& run) {
 Command RenameCommand() {
   return {
       .name = "rename",
+      .aliases = {"mv"},
       .summary = "one file renamed",
       .operands = {{"IMAGE"}, {"OLD", Arity::One, OperandKind::VolumeFile}, {"NEW", Arity::One, OperandKind::Word}},
       .operandsError = "give IMAGE, OLD and NEW",

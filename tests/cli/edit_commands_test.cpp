@@ -115,7 +115,10 @@ TEST(Put, RoundTripsThroughGet) {
       {"blank.text", Of("\n\n\n\n"), "BLANK.TEXT.txt"},
       {"indent.text", Of("NONE\n" + std::string(200, ' ') + "DEEP\n" + std::string(200, ' ') + "\n"),
        "INDENT.TEXT.txt"},
-      {"program.pas", Of("BEGIN\r\n  X := 1\r\nEND.\r\n"), "PROGRAM.PAS.txt"},
+      // A text's name gets .TEXT, in place of the host's suffix where it would pass 15 characters.
+      {"program.pas", Of("BEGIN\r\n  X := 1\r\nEND.\r\n"), "PROGRAM.TEXT.txt"},
+      {"list.pas", Of("ONE\n"), "LIST.PAS.TEXT.txt"},
+      {"readme.txt", Of("RÉSUMÉ\n"), "README.TEXT.txt"},
       {"picture.bin", Binary(5000, 1), "PICTURE.BIN"},
       {"one.data", Bytes{0}, "ONE.DATA"},
       {"block.code", Binary(1024, 2), "BLOCK.CODE"},
@@ -177,7 +180,7 @@ TEST(Put, ListsAlikeUnderAnIndependentReader) {
     int date;
   };
   const std::vector<Expected> expected = {
-      {"NOTES", 3, 2048, fixtures::PascalDate(86, 12, 15)},
+      {"NOTES.TEXT", 3, 2048, fixtures::PascalDate(86, 12, 15)},
       {"PROG.CODE", 2, 1100, fixtures::PascalDate(39, 12, 31)},
       {"X.Y", 0, 700, fixtures::PascalDate(0, 2, 29)},
   };
@@ -347,7 +350,7 @@ TEST(Changes, RefuseReadOnlyImagesAndImagesThatFailTheCheck) {
 // for that reason; forced, a change that does not touch them goes through.
 TEST(Changes, TellTwoFilesOfOneNameAsAProblemOfBoth) {
   fixtures::TempFolder folder;
-  fixtures::WriteFile(folder / "file", Of("X\n"));
+  fixtures::WriteFile(folder / "file", Binary(100, 5));
   for (const std::string second : {"HELLO.TEXT", "hello.Text"}) {
     Bytes twice = clitest::SampleVolume();
     fixtures::PutDirectoryName(twice, 3, second);
