@@ -68,6 +68,9 @@ const volume::DirectoryEntry* FindAnyEntry(const volume::Directory& directory, c
 std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volume::DirectoryEntry& entry,
                                             Reporter& reporter);
 
+// A date as text tells it: "1986-12-15", "no date", "being written" or "bad date".
+std::string DateText(const volume::PDate& date);
+
 // The JSON line of an image that could not be read at all (its reason is on standard error).
 std::string UnreadableImageJson(const std::string& path);
 

@@ -19,7 +19,10 @@ constexpr int LargeVolumeBlocks = 1600;
 constexpr int UntypedKind = 0;
 constexpr int BadKind = 1;  // the Filer's marked bad blocks
 constexpr int CodeKind = 2;
+constexpr int InfoKind = 4;
 constexpr int DataKind = 5;
+constexpr int GrafKind = 6;
+constexpr int FotoKind = 7;
 
 // A file name as the volume stores it: upper-cased.
 std::string VolumeFileName(std::string_view name);
@@ -28,7 +31,8 @@ std::string VolumeFileName(std::string_view name);
 std::string FileNameProblem(std::string_view name);
 std::string VolumeNameProblem(std::string_view name);
 
-// Kind words of the command line and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
+// Kind words of the command line (the kinds a file from the host may take: untyped, code, text,
+// info, data, graf, foto) and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
 int KindFromWord(std::string_view word);
 int KindFromSuffix(std::string_view name);
 // Printable ASCII lines (tabs and form feeds allowed) and nothing else.

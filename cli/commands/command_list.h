@@ -10,13 +10,16 @@ Command ConvertCommand();
 Command LsCommand();
 Command MapCommand();
 Command CheckCommand();
+Command DiffCommand();
 Command CatCommand();
 Command GetCommand();
 Command BlockCommand();
 Command NewCommand();
 Command PutCommand();
+Command CpCommand();
 Command RmCommand();
 Command RenameCommand();
+Command SetCommand();
 Command CrunchCommand();
 
 }  // namespace cli

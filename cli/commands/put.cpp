@@ -19,15 +19,6 @@ std::string NameForHostFile(const std::string& hostPath) {
   return name;
 }
 
-std::string Describe(const volume::Bytes& volume, const std::string& name) {
-  const volume::Directory directory = *volume::ReadDirectory(volume);
-  const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
-  if (entry == nullptr) return name;
-  return entry->name + " (" + volume::KindName(entry->kind) + ", " + std::to_string(entry->Length()) + " bytes in " +
-         std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " +
-         std::to_string(entry->firstBlock) + ")";
-}
-
 int RunPut(CommandRun& run) {
   Reporter& reporter = run.reporter;
   const ParsedArguments& parsed = run.arguments;
@@ -81,14 +72,8 @@ int RunPut(CommandRun& run) {
             worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), hostPath, outcome.message));
             continue;
           }
-          if (const auto old =
-                  std::find_if(expected.begin(), expected.end(),
-                               [&](const auto& entry) { return volume::VolumeFileName(entry.first) == file.name; });
-              old != expected.end()) {
-            expected.erase(old);
-          }
-          expected[file.name] = {file.kind, file.date, file.contents};
-          out << Printable(hostPath) << " -> " << Printable(Describe(volume, file.name)) << "\n";
+          ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
+          out << Printable(hostPath) << " -> " << Printable(DescribeFile(volume, file.name)) << "\n";
         }
         return worst;
       });
@@ -104,11 +89,7 @@ Command PutCommand() {
       .operandsError = "give IMAGE and at least one FILE",
       .options =
           {
-              {.longName = "as",
-               .valueName = "KIND",
-               .description = "the kind",
-               .values = {"text", "code", "data", "untyped"},
-               .onlyTheseValues = true},
+              KindOption("as", "the kind"),
               {.longName = "name", .valueName = "NAME", .description = "the name on the volume (one FILE only)"},
               DateOption("1940-01-01 to 2039-12-31"),
               {.longName = "best-fit", .description = "the largest gap instead of the first that fits"},
@@ -116,8 +97,9 @@ Command PutCommand() {
           },
       .description =
           "Copies host files onto the volume. The kind comes from --as, else from the name's suffix\n"
-          "(.TEXT, .CODE, .DATA), else from the content (plain text is text, anything else data). Text\n"
-          "is stored as the p-System Editor writes it: 1,024-byte pages no line crosses, leading spaces\n"
+          "(.TEXT, .CODE, .DATA), else from the content (plain text is text, anything else data). Every\n"
+          "kind but text (code, data, info, graf, foto, untyped) keeps the host file's bytes; text is\n"
+          "stored as the p-System Editor writes it: 1,024-byte pages no line crosses, leading spaces\n"
           "coded, each line ended by CR. The name is the host file's (a get's NAME.TEXT.txt goes back as\n"
           "NAME.TEXT) or --name, upper-cased: 1 to 15 characters, none of $ = ? , [ ] : # or spaces.\n"
           "The file goes into the first gap that holds it (the largest with --best-fit) and is dated\n"

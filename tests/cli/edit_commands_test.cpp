@@ -219,7 +219,7 @@ TEST(Put, RefusesWhatCannotGoOnAndKeepsTheImage) {
       {{folder / "long.text"}, 1, "line 2 is longer than a page"},
       {{folder / "empty", "--as", "data"}, 1, "EMPTY is empty"},
       {{folder / "five", "--name", "A:B"}, 1, "holds ':'"},
-      {{folder / "five", "--as", "graf"}, 1, "--as takes text, code, data or untyped"},
+      {{folder / "five", "--as", "bad"}, 1, "--as takes text, code, data, info, graf, foto or untyped"},
       {{folder / "five", "--date", "2040-01-01"}, 1, "years 1940 to 2039 only"},
       {{folder / "five", "--date", "2026-02-30"}, 1, "no such day"},
       {{folder / "missing"}, 1, "missing"},
@@ -457,15 +457,21 @@ class FailingSteps : public host::ReplaceSteps {
 TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
   fixtures::TempFolder folder;
   fixtures::WriteFile(folder / "file", Binary(9000, 7));
+  // cp changes the image it is given second, the one it copies onto.
+  fixtures::WriteFile(folder / "from.vol", clitest::SampleVolume("FROM"));
+  ASSERT_EQ(Cli({"rename", folder / "from.vol", "SCORES", "COPIED"}).code, 0);
   struct Case {
     std::string command;
     std::vector<std::string> arguments;
+    std::string from = "";
   };
   const std::vector<Case> cases = {
       {"put", {folder / "file"}},
       {"rm", {"HELLO.TEXT"}},
       {"rename", {"SCORES", "POINTS"}},
       {"crunch", {}},
+      {"cp", {"COPIED"}, folder / "from.vol"},
+      {"set", {"SCORES", "--kind", "code", "--volume-name", "NEW"}},
   };
   for (const Bytes& image :
        {fixtures::ScatterToDosOrder(clitest::SampleVolume()), fixtures::TwoImgFile(clitest::SampleVolume(), 1)}) {
@@ -476,7 +482,9 @@ TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
         ASSERT_EQ(Cli({"rm", folder / "work.img", "HELLO.TEXT"}).code, 0);
       }
       const Bytes before = fixtures::ReadFile(folder / "work.img");
-      c.arguments.insert(c.arguments.begin(), {c.command, folder / "work.img"});
+      c.arguments.insert(c.arguments.begin(), folder / "work.img");
+      if (!c.from.empty()) c.arguments.insert(c.arguments.begin(), c.from);
+      c.arguments.insert(c.arguments.begin(), c.command);
       int failAt = 1;
       for (;; ++failAt) {
         std::ostringstream out, err;
