@@ -26,9 +26,9 @@ bool OperandsFit(const std::vector<Operand>& operands, std::size_t given) {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      InfoCommand(), ConvertCommand(), LsCommand(), MapCommand(), CheckCommand(), DiffCommand(), CatCommand(),
-      GetCommand(), BlockCommand(), NewCommand(), PutCommand(), CpCommand(), RmCommand(), RenameCommand(),
-      SetCommand(), CrunchCommand(),
+      InfoCommand(), ConvertCommand(), LsCommand(),    MapCommand(),    CheckCommand(), DiffCommand(),
+      CatCommand(),  GetCommand(),     BlockCommand(), NewCommand(),    PutCommand(),   CpCommand(),
+      RmCommand(),   RenameCommand(),  SetCommand(),   CrunchCommand(),
   };
   return commands;
 }
@@ -69,7 +69,8 @@ int RunCommand(const Command& command, const std::vector<std::string>& arguments
   }
   for (const Option& option : command.options) {
     if (option.required && !parsed.Has(option.longName)) {
-      return reporter.Fail(command.usageExit, "usage", "--" + option.longName + " " + option.valueName + " is required");
+      return reporter.Fail(command.usageExit, "usage",
+                           "--" + option.longName + " " + option.valueName + " is required");
     }
   }
   CommandRun run{parsed, out, reporter, steps};

@@ -40,21 +40,21 @@ int RunCp(CommandRun& run) {
   ParsedArguments toFirst = parsed;
   std::swap(toFirst.operands[0], toFirst.operands[1]);
   CommandRun toRun{toFirst, run.out, reporter, run.steps};
-  const int changed = ChangeImage(
-      toRun, [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
-        int worstPut = Done;
-        for (const std::string& name : names) {
-          const volume::StoredFile& file = stored.at(name);
-          const volume::EditOutcome outcome = volume::CopyFile(name, file, volume, placement, force);
-          if (!outcome.Ok()) {
-            worstPut = std::max(worstPut, reporter.Fail(ExitFor(outcome.failure), toFirst.operands[0], outcome.message));
-            continue;
-          }
-          ExpectPut(expected, name, file);
-          out << Printable(name) << " -> " << Printable(DescribeFile(volume, name)) << "\n";
-        }
-        return worstPut;
-      });
+  const int changed = ChangeImage(toRun, [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter,
+                                             std::ostream& out) {
+    int worstPut = Done;
+    for (const std::string& name : names) {
+      const volume::StoredFile& file = stored.at(name);
+      const volume::EditOutcome outcome = volume::CopyFile(name, file, volume, placement, force);
+      if (!outcome.Ok()) {
+        worstPut = std::max(worstPut, reporter.Fail(ExitFor(outcome.failure), toFirst.operands[0], outcome.message));
+        continue;
+      }
+      ExpectPut(expected, name, file);
+      out << Printable(name) << " -> " << Printable(DescribeFile(volume, name)) << "\n";
+    }
+    return worstPut;
+  });
   return std::max(worst, changed);
 }
 

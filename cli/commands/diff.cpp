@@ -86,7 +86,8 @@ void WriteText(std::ostream& out, const LoadedImage& first, const LoadedImage& s
                const volume::VolumeComparison& comparison, bool all) {
   const volume::Directory& a = *first.directory;
   const volume::Directory& b = *second.directory;
-  if (comparison.nameDiffers) out << "volume name: " << Printable(a.volumeName) << " / " << Printable(b.volumeName) << "\n";
+  if (comparison.nameDiffers)
+    out << "volume name: " << Printable(a.volumeName) << " / " << Printable(b.volumeName) << "\n";
   if (comparison.dateDiffers) out << "volume date: " << DateText(a.date) << " / " << DateText(b.date) << "\n";
   if (comparison.blocksDiffer) out << "volume blocks: " << a.blocks << " / " << b.blocks << "\n";
   int same = 0, differ = 0, onlyFirst = 0, onlySecond = 0;

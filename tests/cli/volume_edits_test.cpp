@@ -48,10 +48,10 @@ TEST(Diff, TellsEqualReorderedAndDifferingVolumes) {
     std::vector<std::string> lines;  // each must be in the output
   };
   const std::vector<Case> cases = {
-      {"the same volume in DOS order", fixtures::ScatterToDosOrder(sample), 0,
-       {"the volumes are the same: 3 files\n"}},
+      {"the same volume in DOS order", fixtures::ScatterToDosOrder(sample), 0, {"the volumes are the same: 3 files\n"}},
       {"in a 2IMG file", fixtures::TwoImgFile(sample, 1), 0, {"the volumes are the same: 3 files\n"}},
-      {"the files in another order and place", changed([](auto& files) {
+      {"the files in another order and place",
+       changed([](auto& files) {
          std::reverse(files.begin(), files.end());
          files[0].firstBlock = 40;
          files[1].firstBlock = 100;
@@ -59,12 +59,18 @@ TEST(Diff, TellsEqualReorderedAndDifferingVolumes) {
        0,
        {"the volumes are the same: 3 files\n"}},
       {"a kind", changed([](auto& files) { files[1].kind = 5; }), 1, {"HELLO.CODE: kind code / data\n"}},
-      {"a date", changed([](auto& files) { files[1].date = fixtures::PascalDate(5, 3, 2); }), 1,
+      {"a date",
+       changed([](auto& files) { files[1].date = fixtures::PascalDate(5, 3, 2); }),
+       1,
        {"HELLO.CODE: date 2005-03-01 / 2005-03-02\n"}},
       {"a byte", changed([](auto& files) { files[2].contents[700] = 0; }), 1, {"SCORES: bytes from byte 700\n"}},
-      {"a length", changed([](auto& files) { files[2].lastBlockBytes = 299; }), 1,
+      {"a length",
+       changed([](auto& files) { files[2].lastBlockBytes = 299; }),
+       1,
        {"SCORES: bytes from byte 811 (812 / 811)\n"}},
-      {"a missing file", changed([](auto& files) { files.pop_back(); }), 1,
+      {"a missing file",
+       changed([](auto& files) { files.pop_back(); }),
+       1,
        {"only in " + folder / "a.vol" + ": SCORES\n",
         "the volumes differ: 2 files the same, 0 differ, 1 only in the first, 0 only in the second\n"}},
       {"the volume's name", clitest::SampleVolume("OTHER"), 1, {"volume name: WORK / OTHER\n"}},
@@ -275,8 +281,8 @@ TEST(Set, ChangesOnlyWhatItNames) {
       if (dos) continue;
       const Bytes after = fixtures::ReadFile(image);
       EXPECT_TRUE(std::equal(after.begin(), after.begin() + DirectoryStart, original.begin())) << c.said;
-      EXPECT_TRUE(std::equal(after.begin() + DirectoryStart + 26 * 4, after.end(),
-                             original.begin() + DirectoryStart + 26 * 4))
+      EXPECT_TRUE(
+          std::equal(after.begin() + DirectoryStart + 26 * 4, after.end(), original.begin() + DirectoryStart + 26 * 4))
           << c.said;
       // The Filer's flag stays with a file whose kind is set.
       EXPECT_EQ(DirectoryWord(after, 2, 4) & 0x8000, 0x8000);
