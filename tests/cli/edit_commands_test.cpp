@@ -509,7 +509,7 @@ TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
 }
 
 TEST(EditCommands, EachHasHelpAndRefusesBadUsage) {
-  for (const std::string command : {"new", "put", "rm", "rename", "crunch"}) {
+  for (const std::string command : {"new", "put", "rm", "rename", "set", "crunch"}) {
     const CliRun help = Cli({command, "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("Usage: trovik-cli " + command + " IMAGE", 0), 0u) << help.out;

@@ -297,10 +297,18 @@ TEST(Set, KeepsADuplicateDirectoryInStepAndRefusesWhatItCannotSet) {
   Bytes duplicated = fixtures::BuildPascalVolume("WORK", files);
   fixtures::DuplicateTheDirectory(duplicated);
   fixtures::WriteFile(folder / "work.vol", duplicated);
-  ASSERT_EQ(Cli({"set", folder / "work.vol", "SCORES", "--kind", "code", "--volume-name", "DUP"}).code, 0);
+  // A file's field and the volume's, each on its own.
+  for (const std::vector<std::string> fields :
+       {std::vector<std::string>{"SCORES", "--kind", "code"}, std::vector<std::string>{"--date", "1999-01-01"}}) {
+    std::vector<std::string> arguments = {"set", folder / "work.vol"};
+    arguments.insert(arguments.end(), fields.begin(), fields.end());
+    ASSERT_EQ(Cli(arguments).code, 0) << fields[0];
+    const Bytes changed = fixtures::ReadFile(folder / "work.vol");
+    EXPECT_TRUE(std::equal(changed.begin() + 2 * 512, changed.begin() + 6 * 512, changed.begin() + 6 * 512))
+        << fields[0];
+    EXPECT_EQ(Cli({"check", folder / "work.vol"}).code, 0) << fields[0];
+  }
   const Bytes after = fixtures::ReadFile(folder / "work.vol");
-  EXPECT_TRUE(std::equal(after.begin() + 2 * 512, after.begin() + 6 * 512, after.begin() + 6 * 512));
-  EXPECT_EQ(Cli({"check", folder / "work.vol"}).code, 0);
 
   struct Case {
     std::vector<std::string> arguments;
