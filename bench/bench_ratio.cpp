@@ -97,17 +97,26 @@ int RunAndReportRatios(int argc, char** argv, const std::vector<Ratio>& ratios) 
   for (const Ratio& ratio : ratios) {
     const auto measured = reporter.repetitions.find(ratio.measured);
     const auto baseline = reporter.repetitions.find(ratio.baseline);
+    const auto plus = ratio.plus ? reporter.repetitions.find(ratio.plus) : reporter.repetitions.end();
     if (measured == reporter.repetitions.end() || baseline == reporter.repetitions.end()) continue;
+    if (ratio.plus && plus == reporter.repetitions.end()) continue;
     std::vector<double> wall, cpu;
-    const std::size_t pairs = std::min(measured->second.size(), baseline->second.size());
+    std::size_t pairs = std::min(measured->second.size(), baseline->second.size());
+    if (ratio.plus) pairs = std::min(pairs, plus->second.size());
     for (std::size_t i = 0; i < pairs; ++i) {
       const Repetition& m = measured->second[i];
-      const Repetition& b = baseline->second[i];
+      Repetition b = baseline->second[i];
+      if (ratio.plus) {
+        b.wallSeconds += plus->second[i].wallSeconds;
+        b.cpuSeconds += plus->second[i].cpuSeconds;
+      }
       if (b.wallSeconds > 0) wall.push_back(m.wallSeconds / b.wallSeconds);
       if (b.cpuSeconds > 0) cpu.push_back(m.cpuSeconds / b.cpuSeconds);
     }
     if (wall.empty()) continue;
-    PrintRatio(ratio.measured, ratio.baseline, SpreadOf(wall), cpu.empty() ? -1 : SpreadOf(cpu).median, ratio.goal);
+    const std::string baselineName =
+        ratio.plus ? "(" + std::string(ratio.baseline) + " + " + ratio.plus + ")" : std::string(ratio.baseline);
+    PrintRatio(ratio.measured, baselineName, SpreadOf(wall), cpu.empty() ? -1 : SpreadOf(cpu).median, ratio.goal);
   }
   benchmark::Shutdown();
   return 0;

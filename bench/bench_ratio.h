@@ -11,6 +11,7 @@ struct Ratio {
   const char* measured;
   const char* baseline;
   double goal;  // the most `measured` may cost, in units of `baseline`; 0 for a figure kept for reference
+  const char* plus = nullptr;  // a second benchmark whose cost the baseline includes, repetition by repetition
 };
 
 // The spread of a set of figures.

@@ -470,11 +470,12 @@ int main(int argc, char** argv) {
   application.Initialize();
   bench::RegisterRawTransferFloor(Files);
   const int result = bench::RunAndReportRatios(argc, argv,
-                                               {{"BM_StartRun", "BM_RawTransferFloor", 2.5},
+                                               {{"BM_StartRun", "BM_RawTransferFloor", 1.0, "BM_PlainQtMessageBox"},
                                                 {"BM_StartRunMillionLines", "BM_StartRun", 1.1},
-                                                {"BM_BrowserStep", "BM_StartRun", 0.05},
+                                                {"BM_BrowserStep", "BM_PlainQtLogStep", 0.5},
+                                                {"BM_StartRun", "BM_RawTransferFloor", 0},
+                                                {"BM_BrowserStep", "BM_StartRun", 0},
                                                 {"BM_PlainQtMessageBox", "BM_RawTransferFloor", 0},
-                                                {"BM_BrowserStep", "BM_PlainQtLogStep", 0},
                                                 {"BM_PlainQtLogStep", "BM_StartRun", 0},
                                                 {"BM_StartUpWindowShown", "BM_StartUpLabelWindowShown", 0},
                                                 {"BM_StartUpWindowShown", "BM_StartUpBareWindowShown", 0}});

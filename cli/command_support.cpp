@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "cli/replace_steps.h"
 
 namespace cli {
 
@@ -137,7 +138,8 @@ void RunOutputs::Add(const std::string& path) {
 }
 
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
-                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
+                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
+                host::ReplaceSteps& steps) {
   const std::optional<host::FileIdentity> existing = host::Identify(path);
   if (existing && input.identity && *existing == *input.identity) {
     return reporter.Fail(Refused, from, "output " + path + " is the input " + input.path + "; nothing written");
@@ -149,11 +151,13 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
     return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
   }
   std::string error;
-  switch (host::WriteFileSafely(path, bytes, force, error)) {
+  switch (host::WriteSafely(path, bytes, force ? host::Placement::Replace : host::Placement::NewName, steps, error)) {
     case host::WriteOutcome::Written: break;
     case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, from, "cannot write " + path + ": " + error);
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, from, path + ": " + error);
   }
   outputs.Add(path);
   out << Printable(from) << " -> " << Printable(path) << "\n";

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/host_files.h"
+#include "cli/replace_steps.h"
 #include "volume/directory.h"
 #include "volume/image.h"
 #include "volume/order.h"
@@ -94,6 +95,7 @@ class RunOutputs {
 // output of this run or, without `force`, any existing name; prints "FROM -> TO" to `out` when
 // written and adds it to `outputs`.
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
-                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter);
+                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
+                host::ReplaceSteps& steps);
 
 }  // namespace cli

@@ -60,7 +60,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 }  // namespace
 
 int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return RunTrovikCli(arguments, out, err, *host::SystemReplaceSteps());
+  return RunTrovikCli(arguments, out, err, host::InstalledSteps());
 }
 
 int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

@@ -61,11 +61,15 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
   ::raise(signal);
 }
 
-// Installed before each temporary file, where the signal still has its default action: a signal
+// Installed before the first temporary file, where the signal still has its default action: a signal
 // the program was started with ignored (as by nohup, or `&` in a script) stays ignored. A
 // file-size limit (ulimit -f) would end the program with SIGXFSZ at the write that crosses it;
 // ignored, that write fails with EFBIG ("File too large") and the file is removed as on any failure.
+// Once a process: a forked child installs them anew.
 void InstallHandlers() {
+  static pid_t installedIn = 0;
+  if (installedIn == ::getpid()) return;
+  installedIn = ::getpid();
   ::signal(SIGXFSZ, SIG_IGN);
   for (const int signal : EndingSignals) {
     struct sigaction old {};

@@ -43,6 +43,34 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 summary=$(mktemp)
 status=0
+# trovik.exe under Wine on the same X server, beside a bare Win32 window built with the same
+# compiler; the cross build is the one `make test` configures (scripts/windows-tests.sh).
+wine=$(command -v wine64 || true)
+[[ -z $wine && -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64
+windows=$build/windows
+echo "== wine_startup"
+if [[ -z $wine || -z ${DISPLAY:-} || ! -f $windows/core/build.ninja ]]; then
+  echo "bench: Wine, an X server or the Windows build ($windows/core, made by make test) is missing; trovik.exe not measured" |
+    tee -a "$summary"
+else
+  # As the package ships it: stripped. The floor carries the same manifest (common controls 6,
+  # per-monitor DPI awareness), whose activation alone is a good part of a start under Wine.
+  cmake --build "$windows/core" --target trovik >/dev/null
+  x86_64-w64-mingw32-strip -o "$windows/trovik-stripped.exe" "$windows/core/trovik.exe"
+  printf '1 24 "%s"\n' "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/packaging/windows/trovik.manifest" \
+    >"$windows/bare_win32_window.rc"
+  x86_64-w64-mingw32-windres "$windows/bare_win32_window.rc" -O coff -o "$windows/bare_win32_window.res"
+  x86_64-w64-mingw32-g++ -O2 -municode -mwindows -static "$(dirname "${BASH_SOURCE[0]}")/../bench/bare_win32_window.cpp" \
+    "$windows/bare_win32_window.res" -o "$windows/bare_win32_window.exe"
+  export WINEPREFIX=$windows/bench-prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+  if [[ ! -d $WINEPREFIX ]]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    "$(dirname "$wine")/wineserver" -w
+  fi
+  bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_startup.sh" "$windows/trovik-stripped.exe" \
+    "$windows/bare_win32_window.exe" | tee -a "$summary" || status=1
+fi
+
 for bench in "$build"/bench/*_bench; do
   echo "== $(basename "$bench")"
   "$bench" "$@" | tee -a "$summary" || status=1

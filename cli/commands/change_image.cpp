@@ -172,13 +172,16 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
-  switch (host::ReplaceFile(path, ImageBytes(image, changed), steps, error, held.get(), image.file)) {
-    case host::ReplaceOutcome::Replaced: break;
-    case host::ReplaceOutcome::Changed:
+  switch (host::WriteSafely(path, ImageBytes(image, changed), host::Placement::ReplaceInPlace, steps, error, held.get(),
+                            image.file)) {
+    case host::WriteOutcome::Written: break;
+    case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, path,
                            "the image changed while this change was made; nothing written (run it again)");
-    case host::ReplaceOutcome::Failed:
+    case host::WriteOutcome::Failed:
       return reporter.Fail(UsageOrIoError, path, "cannot write the image: " + error + "; it is unchanged");
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, path, error);
   }
   out << done.str();
   if (!lost.empty()) reporter.Fail(Done, path, "warning: the image did not keep its " + lost + "; it is now yours");

@@ -20,7 +20,8 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
 }
 
 int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from,
-               const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
+               const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
+               host::ReplaceSteps& steps) {
   LoadedImage image;
   const int loaded = LoadImage(path, reporter, image, false);
   if (loaded != Done && image.file.empty()) return loaded;  // unreadable or no image: already told
@@ -50,15 +51,20 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
         UsageOrIoError, path,
         "only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) + " bytes");
   }
-  const volume::Bytes converted =
-      target == volume::SectorOrder::Block ? volume::ToBlockOrder(disk, source) : volume::ToDosOrder(disk);
+  // Loading the image put it in block order already when its order was found as `source`.
+  const bool loadedInOrder = !image.volume.empty() && (image.verdict.finding == volume::OrderFinding::Dos
+                                                           ? source == volume::SectorOrder::Dos
+                                                           : source == volume::SectorOrder::Block);
+  const volume::Bytes converted = target == volume::SectorOrder::Block
+                                      ? (loadedInOrder ? std::move(image.volume) : volume::ToBlockOrder(disk, source))
+                                      : volume::ToDosOrder(disk);
   std::string output = parsed.Value("output", "");
   if (output.empty()) {
     const std::string name =
         ReplaceExtension(host::LastPart(path), target == volume::SectorOrder::Block ? ".vol" : ".dsk");
     output = host::JoinPath(parsed.Has("dir") ? parsed.Value("dir", "") : host::FolderOf(path), name);
   }
-  return WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter);
+  return WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter, steps);
 }
 
 int RunConvert(CommandRun& run) {
@@ -78,7 +84,7 @@ int RunConvert(CommandRun& run) {
   int worst = Done;
   RunOutputs outputs;
   for (const std::string& path : parsed.operands) {
-    worst = std::max(worst, ConvertOne(path, *OrderWord(to), from, parsed, outputs, run.out, reporter));
+    worst = std::max(worst, ConvertOne(path, *OrderWord(to), from, parsed, outputs, run.out, reporter, run.steps));
   }
   return worst;
 }

@@ -49,7 +49,7 @@ int RunGet(CommandRun& run) {
     if (decode) {
       const volume::DecodedText decoded = volume::DecodeText(bytes);
       const volume::ByteSpan text(reinterpret_cast<const std::uint8_t*>(decoded.text.data()), decoded.text.size());
-      code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, outputs, out, reporter);
+      code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, outputs, out, reporter, run.steps);
       if (code == Done) {
         // Bytes that are not plain text are told with the file they went to.
         if (!decoded.oddities.empty()) {
@@ -58,7 +58,7 @@ int RunGet(CommandRun& run) {
         }
       }
     } else {
-      code = WriteOutput(target, bytes, parsed.Has("force"), image, entry.name, outputs, out, reporter);
+      code = WriteOutput(target, bytes, parsed.Has("force"), image, entry.name, outputs, out, reporter, run.steps);
     }
     if (code == Done && entry.date.state == volume::DateState::Valid) {
       std::string error;

@@ -1,14 +1,12 @@
 // new, put, rm, rename, crunch through the command line: round trips with get, both orders and
-// sizes, full volumes and directories, refusals, and a failing write or rename at every step
-// leaving the image as it was.
+// sizes, full volumes and directories, and refusals.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "cli/commands.h"
-#include "cli/replace_steps.h"
 #include "tests/cli/cli_run.h"
+#include "tests/cli/injected_steps.h"
 #include "volume/volume_writer.h"
 
 namespace {
@@ -16,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
+using clitest::TemporaryFiles;
 using fixtures::Bytes;
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -41,13 +40,6 @@ Bytes VolumeOf(const Bytes& image) {
     }
   }
   return volume;
-}
-
-int TemporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder))
-    count += entry.path().filename().string().starts_with(".trovik");
-  return count;
 }
 
 TEST(New, MakesAVolumeThatChecksCleanInEveryOrderAndSize) {
@@ -414,99 +406,9 @@ TEST(Changes, KeepTheImagesLinkAndPermissions) {
   EXPECT_EQ(Cli({"ls", folder / "disks/work.vol"}).out.find("SCORES"), std::string::npos);
   EXPECT_EQ(fs::status(folder.Path() / "disks/work.vol").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(TemporaryFiles(folder.Path()) + TemporaryFiles(folder.Path() / "disks"), 0);
+  EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
 }
 #endif
-
-// The system's steps, failing the Nth call of any step; counts the calls made.
-class FailingSteps : public host::ReplaceSteps {
- public:
-  explicit FailingSteps(int failAt) : failAt_(failAt) {}
-  int Calls() const { return calls_; }
-  std::string Resolve(const std::string& path) override { return real_->Resolve(path); }
-  bool Create(const std::string& folder, const std::string& model, std::string& temporary,
-              std::string& error) override {
-    // A failed create may have made the file, as a failed fchmod does.
-    const bool made = real_->Create(folder, model, temporary, error);
-    return Step(error) && made;
-  }
-  bool Write(volume::ByteSpan bytes, std::string& error) override {
-    if (Step(error)) return real_->Write(bytes, error);
-    // A failed write may have stored part of its piece, as a full disk does.
-    std::string ignored;
-    real_->Write(bytes.first(bytes.size() / 2), ignored);
-    return false;
-  }
-  bool Flush(std::string& error) override { return Step(error) && real_->Flush(error); }
-  bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    return Step(error) && real_->Rename(temporary, path, error);
-  }
-  void Discard(const std::string& temporary) override { real_->Discard(temporary); }
-
- private:
-  bool Step(std::string& error) {
-    if (++calls_ != failAt_) return true;
-    error = "injected failure";
-    return false;
-  }
-  std::unique_ptr<host::ReplaceSteps> real_ = host::SystemReplaceSteps();
-  int failAt_;
-  int calls_ = 0;
-};
-
-TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
-  fixtures::TempFolder folder;
-  fixtures::WriteFile(folder / "file", Binary(9000, 7));
-  // cp changes the image it is given second, the one it copies onto.
-  fixtures::WriteFile(folder / "from.vol", clitest::SampleVolume("FROM"));
-  ASSERT_EQ(Cli({"rename", folder / "from.vol", "SCORES", "COPIED"}).code, 0);
-  struct Case {
-    std::string command;
-    std::vector<std::string> arguments;
-    std::string from = "";
-  };
-  const std::vector<Case> cases = {
-      {"put", {folder / "file"}},
-      {"rm", {"HELLO.TEXT"}},
-      {"rename", {"SCORES", "POINTS"}},
-      {"crunch", {}},
-      {"cp", {"COPIED"}, folder / "from.vol"},
-      {"set", {"SCORES", "--kind", "code", "--volume-name", "NEW"}},
-  };
-  for (const Bytes& image :
-       {fixtures::ScatterToDosOrder(clitest::SampleVolume()), fixtures::TwoImgFile(clitest::SampleVolume(), 1)}) {
-    for (Case c : cases) {
-      fixtures::WriteFile(folder / "work.img", image);
-      // Something for crunch to move: the first file's blocks become a gap.
-      if (c.command == "crunch") {
-        ASSERT_EQ(Cli({"rm", folder / "work.img", "HELLO.TEXT"}).code, 0);
-      }
-      const Bytes before = fixtures::ReadFile(folder / "work.img");
-      c.arguments.insert(c.arguments.begin(), folder / "work.img");
-      if (!c.from.empty()) c.arguments.insert(c.arguments.begin(), c.from);
-      c.arguments.insert(c.arguments.begin(), c.command);
-      int failAt = 1;
-      for (;; ++failAt) {
-        std::ostringstream out, err;
-        FailingSteps steps(failAt);
-        const int code = cli::RunTrovikCli(c.arguments, out, err, steps);
-        if (steps.Calls() < failAt) {
-          EXPECT_EQ(code, 0) << err.str();
-          break;
-        }
-        EXPECT_EQ(code, 1) << c.command << " failing at step " << failAt;
-        EXPECT_NE(err.str().find("injected failure; it is unchanged"), std::string::npos) << err.str();
-        EXPECT_EQ(out.str(), "") << c.command << " failing at step " << failAt;  // nothing said done
-        EXPECT_EQ(fixtures::ReadFile(folder / "work.img"), before) << c.command << " failing at step " << failAt;
-        EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
-      }
-      // Create, three writes of 64 KiB pieces, the flush and the rename each failed once.
-      EXPECT_EQ(failAt, 7) << c.command;
-      EXPECT_NE(fixtures::ReadFile(folder / "work.img"), before) << c.command;
-      EXPECT_EQ(Cli({"check", folder / "work.img"}).code, 0) << c.command;
-    }
-  }
-}
 
 TEST(EditCommands, EachHasHelpAndRefusesBadUsage) {
   for (const std::string command : {"new", "put", "rm", "rename", "set", "crunch"}) {

@@ -14,6 +14,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/updown.h"
 
 // After the layer's headers, whose message and key numbers it defines again as macros.
@@ -212,6 +213,88 @@ TEST_F(Win32LayerTest, AnErrorInAHandlerGoesToTheErrorHandlerAndTheWindowGoesOn)
   EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
   TypeText(first->Native(), L"x");
   EXPECT_EQ(first->Text(), TString("X")) << "the window still takes keys";
+}
+
+TEST_F(Win32LayerTest, MovedToADenserMonitorTheWindowTakesTheSuggestedPlaceAndItsControlsScale) {
+  const RECT suggested{40, 30, 940, 730};
+  SendMessageW(form->Native(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  RECT frame{};
+  GetWindowRect(form->Native(), &frame);
+  EXPECT_EQ(std::vector<long>({frame.left, frame.top, frame.right, frame.bottom}),
+            std::vector<long>({40, 30, 940, 730}));
+  // Each control at twice its layout place, in its font at twice the height.
+  for (TControl* control : std::vector<TControl*>{first, second, button, memo}) {
+    RECT place{};
+    GetWindowRect(control->Native(), &place);
+    MapWindowPoints(nullptr, form->Native(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(
+        std::vector<long>({place.left, place.top, place.right - place.left, place.bottom - place.top}),
+        std::vector<long>({2L * control->Left(), 2L * control->Top(), 2L * control->Width(), 2L * control->Height()}));
+  }
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(first->Native(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -22);
+  TypeText(first->Native(), L"a");
+  EXPECT_EQ(first->Text(), TString("A")) << "the field still takes keys through its steps";
+}
+
+// What a message box shows, measured while it is up.
+struct TBoxLayout {
+  int textWidth = 0;   // the text's width on one line
+  int labelWidth = 0;  // the width the box gives it
+  bool buttonInside = false;
+};
+
+TBoxLayout shownBox;
+
+// Measures the box of this thread that is up, then answers it with OK.
+void CALLBACK MeasureAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        if (IsWindowVisible(window) && GetDlgItem(window, 0xFFFF)) *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  HWND label = GetDlgItem(box, 0xFFFF);
+  wchar_t text[512] = {};
+  GetWindowTextW(label, text, 512);
+  RECT labelRect{};
+  GetClientRect(label, &labelRect);
+  HDC dc = GetDC(label);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT line{};
+  DrawTextW(dc, text, -1, &line, DT_CALCRECT | DT_NOPREFIX);
+  ReleaseDC(label, dc);
+  RECT client{};
+  RECT ok{};
+  GetClientRect(box, &client);
+  GetWindowRect(GetDlgItem(box, IDOK), &ok);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&ok), 2);
+  shownBox = {line.right, labelRect.right, ok.left >= 0 && ok.right <= client.right && ok.bottom <= client.bottom};
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(Win32MessageBox, ANameAtTheEndOfTheTextStaysOnOneLineWhereTheSystemWouldWrapIt) {
+  SetApplicationTitle("Trovik");
+  const TString prefix("Disc IMAGE converted, saved in ");
+  const TString name("Z:\\HOME\\SOMEONE\\APPLE II\\PASCAL\\DISKS FROM THE SCHOOL\\SECOND BOX\\VOLUME.VOL");
+  struct Case {
+    std::ptrdiff_t nameFrom;
+    bool oneLine;
+  };
+  for (const Case& c : {Case{-1, false}, Case{prefix.size(), true}}) {
+    shownBox = {};
+    SetTimer(nullptr, 0, 10, MeasureAndCloseBox);
+    ShowMessage(prefix + name, c.nameFrom);
+    EXPECT_GT(shownBox.textWidth, 0);
+    EXPECT_EQ(shownBox.textWidth <= shownBox.labelWidth, c.oneLine)
+        << "name from " << c.nameFrom << ": text " << shownBox.textWidth << " wide, label " << shownBox.labelWidth;
+    EXPECT_TRUE(shownBox.buttonInside) << "name from " << c.nameFrom;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr wchar_t kBridgeProperty[] = L"Trovik.Control";
+constexpr wchar_t kDpiProperty[] = L"Trovik.Dpi";
 
 // The tooltip window of a top-level window, made on first use.
 HWND TooltipOf(HWND topLevel) {
@@ -64,10 +65,29 @@ TShiftState CurrentShift() {
 }
 
 UINT DpiOf(HWND window) {
-  // Per-monitor aware: the window's own monitor's pixels per inch.
+  // Per-monitor aware: the window's own monitor's pixels per inch, as its form last heard of them.
+  if (HWND topLevel = window ? GetAncestor(window, GA_ROOT) : nullptr)
+    if (const auto told = reinterpret_cast<UINT_PTR>(GetPropW(topLevel, kDpiProperty))) return static_cast<UINT>(told);
   const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
   return dpi ? dpi : 96;
 }
+
+void SetDpiOf(HWND topLevel, UINT dpi) { SetPropW(topLevel, kDpiProperty, reinterpret_cast<HANDLE>(UINT_PTR{dpi})); }
+
+namespace {
+
+struct TMadeFont {
+  TFont Font;
+  UINT Dpi;
+};
+
+// Every font the backend made, by its handle.
+std::map<HFONT, TMadeFont>& MadeFonts() {
+  static std::map<HFONT, TMadeFont> made;
+  return made;
+}
+
+}  // namespace
 
 HFONT FontFor(const TFont& font, UINT dpi) {
   static std::map<std::tuple<std::wstring, int, bool, UINT>, HFONT> made;
@@ -78,8 +98,20 @@ HFONT FontFor(const TFont& font, UINT dpi) {
     handle = CreateFontW(-MulDiv(font.Height, static_cast<int>(dpi), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          (fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS), font.Name.c_str());
+    MadeFonts().insert({handle, {font, dpi}});
   }
   return handle;
+}
+
+HFONT FontAtDpi(HFONT font, UINT dpi) {
+  const auto made = MadeFonts().find(font);
+  return made == MadeFonts().end() ? font : FontFor(made->second.Font, dpi);
+}
+
+TString WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return TString(std::move(text));
 }
 
 HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text) {

@@ -63,6 +63,7 @@ class TForm::TWindow {
         // Labels on the window's face colour.
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      case WM_DPICHANGED: Rescale(form, window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
       case WM_GETFONT: return reinterpret_cast<LRESULT>(form->font_ ? FontFor(*form->font_, DpiOf(window)) : nullptr);
       case WM_CLOSE:
         if (form->CloseQuery()) {
@@ -74,6 +75,22 @@ class TForm::TWindow {
       default: break;
     }
     return DefWindowProcW(window, msg, wParam, lParam);
+  }
+
+  // Moved to a monitor of another density: the window takes the place the system suggests, and its
+  // controls the layout's places and their fonts at the new pixels per inch.
+  static void Rescale(TForm* form, HWND window, UINT dpi, const RECT& suggested) {
+    SetDpiOf(window, dpi);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (TControl* control : form->controls_) {
+      HWND child = control->Native();
+      if (!child) continue;
+      const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+      if (font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontAtDpi(font, dpi)), FALSE);
+      control->SetBounds(control->Left(), control->Top(), control->Width(), control->Height());
+    }
+    InvalidateRect(window, nullptr, TRUE);
   }
 };
 

@@ -7,12 +7,6 @@
 
 namespace {
 
-TString WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return TString(std::move(text));
-}
-
 // The control keeps a line break as "\r\n"; assigned text may have "\n" alone.
 TString WithLineBreaks(const TString& text) {
   TString out;

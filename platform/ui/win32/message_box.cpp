@@ -1,5 +1,8 @@
 // The message box, error box and question over the system's MessageBoxW, captioned with the
-// application title, centred on the screen. The rules of their texts are shared (../message_box.cpp).
+// application title, centred on the screen, their text copied by Ctrl+C. The rules of their texts
+// are shared (../message_box.cpp).
+#include <string>
+
 #include "platform/ui/message_box.h"
 #include "platform/ui/win32/native.h"
 
@@ -8,17 +11,62 @@
 
 namespace {
 
-HHOOK placing = nullptr;
-HHOOK escaping = nullptr;
+// The control of a message box that holds its text.
+constexpr int kBoxTextId = 0xFFFF;
 
-// Moves the box to the middle of the screen's work area as it is activated.
+HHOOK placing = nullptr;
+HHOOK filtering = nullptr;
+// Where the file name at the end of the box's text starts, or -1.
+std::ptrdiff_t wholeFrom = -1;
+
+void MoveChild(HWND box, HWND child, int dx, int dy) {
+  RECT place{};
+  GetWindowRect(child, &place);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+  SetWindowPos(child, nullptr, place.left + dx, place.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system's box wraps its text at a width of its own and may break a name at a "\" (Wine
+// does), so a text ending in a name that does not fit on one line gets a box as wide as the line
+// needs, as far as the work area allows; the buttons stay centred below it.
+void KeepNameWhole(HWND box, const RECT& work) {
+  HWND label = GetDlgItem(box, kBoxTextId);
+  if (!label) return;
+  const std::wstring text = WindowText(label).Wide();
+  RECT shown{};
+  GetClientRect(label, &shown);
+  HDC dc = GetDC(label);
+  const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT line{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), -1, &line, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, before);
+  ReleaseDC(label, dc);
+  const int grow = line.right - shown.right;
+  RECT frame{};
+  GetWindowRect(box, &frame);
+  if (grow <= 0 || frame.right - frame.left + grow > work.right - work.left) return;
+  // One line now: the buttons move up by what the wrapped lines took beyond it.
+  const int shrink = shown.bottom - line.bottom > 0 ? shown.bottom - line.bottom : 0;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetDlgCtrlID(child) >= IDOK && GetDlgCtrlID(child) <= IDCONTINUE) MoveChild(box, child, grow / 2, -shrink);
+  SetWindowPos(label, nullptr, 0, 0, shown.right + grow, shown.bottom - shrink,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top - shrink,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(box, nullptr, TRUE);
+}
+
+// Sizes the box for a name that must stay whole, and moves it to the middle of the screen's work
+// area, once the box has laid itself out (the end of its WM_INITDIALOG; Wine activates it before).
 LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
-    const auto box = reinterpret_cast<HWND>(wParam);
-    RECT frame{};
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG && GetDlgItem(call->hwnd, kBoxTextId)) {
+    const HWND box = call->hwnd;
     RECT work{};
-    GetWindowRect(box, &frame);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    if (wholeFrom >= 0) KeepNameWhole(box, work);
+    RECT frame{};
+    GetWindowRect(box, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     SetWindowPos(box, nullptr, work.left + (work.right - work.left - width) / 2,
@@ -29,24 +77,59 @@ LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A Yes/No box has no Cancel, so the system gives Esc no meaning there; in a question Esc answers
-// No, as Enter does.
-LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam) {
+// Ctrl+C puts the box on the clipboard as text, as Windows' own box does (Wine's copies nothing):
+// caption, text and buttons between rules, lines ending in CR LF.
+void CopyBox(HWND box) {
+  std::wstring buttons;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) < IDOK || GetDlgCtrlID(child) > IDCONTINUE) continue;
+    std::wstring caption = WindowText(child).Wide();
+    std::erase(caption, L'&');
+    buttons += caption + L"   ";
+  }
+  const TString copy = MessageBoxCopyText(WindowText(box), WindowText(GetDlgItem(box, kBoxTextId)), TString(buttons));
+  std::wstring text;
+  for (wchar_t c : copy.Wide()) text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+  if (!OpenClipboard(box)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    auto* target = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, target);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
+// The keys of a box's own loop: Ctrl+C copies it, and in a question, which has no Cancel and so
+// gets no meaning for Esc from the system, Esc answers No, as Enter does.
+LRESULT CALLBACK FilterBoxKeys(int code, WPARAM wParam, LPARAM lParam) {
   const auto* message = reinterpret_cast<const MSG*>(lParam);
-  if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) {
-    if (HWND no = GetDlgItem(GetAncestor(message->hwnd, GA_ROOT), IDNO)) {
-      SendMessageW(no, BM_CLICK, 0, 0);
+  if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN) {
+    HWND box = GetAncestor(message->hwnd, GA_ROOT);
+    if (message->wParam == 'C' && GetKeyState(VK_CONTROL) < 0 && GetDlgItem(box, kBoxTextId)) {
+      CopyBox(box);
       return 1;
+    }
+    if (message->wParam == VK_ESCAPE) {
+      if (HWND no = GetDlgItem(box, IDNO)) {
+        SendMessageW(no, BM_CLICK, 0, 0);
+        return 1;
+      }
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-int ShowBox(const TString& text, UINT type) {
+int ShowBox(const TString& text, UINT type, std::ptrdiff_t nameFrom = -1) {
   // A held arrow or a pressed button lets go: the box takes the mouse, and nothing behind it
   // goes on repeating.
   ReleaseCapture();
-  placing = SetWindowsHookExW(WH_CBT, PlaceBox, nullptr, GetCurrentThreadId());
+  wholeFrom = nameFrom;
+  placing = SetWindowsHookExW(WH_CALLWNDPROCRET, PlaceBox, nullptr, GetCurrentThreadId());
+  // A box shown from a box's handler finds the hook in place already.
+  const bool filters = filtering == nullptr;
+  if (filters) filtering = SetWindowsHookExW(WH_MSGFILTER, FilterBoxKeys, nullptr, GetCurrentThreadId());
   // Owned by the window that is active, which it disables while it is up; application-modal.
   const TString title = ApplicationTitle();
   const int answer =
@@ -55,21 +138,17 @@ int ShowBox(const TString& text, UINT type) {
     UnhookWindowsHookEx(placing);
     placing = nullptr;
   }
+  if (filters) {
+    UnhookWindowsHookEx(filtering);
+    filtering = nullptr;
+  }
   return answer;
 }
 
 }  // namespace
 
-// The system's box wraps the text itself and never breaks a word, so a name stays whole as long as
-// it fits on the screen.
-void ShowMessage(const TString& text, std::ptrdiff_t) { ShowBox(text, MB_OK); }
+void ShowMessage(const TString& text, std::ptrdiff_t nameFrom) { ShowBox(text, MB_OK, nameFrom); }
 
 void ShowErrorBox(const TString& message) { ShowBox(ErrorBoxText(message), MB_OK | MB_ICONSTOP); }
 
-bool AskYesNo(const TString& text) {
-  escaping = SetWindowsHookExW(WH_MSGFILTER, EscapeAnswersNo, nullptr, GetCurrentThreadId());
-  const int answer = ShowBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-  UnhookWindowsHookEx(escaping);
-  escaping = nullptr;
-  return answer == IDYES;
-}
+bool AskYesNo(const TString& text) { return ShowBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES; }

@@ -49,12 +49,19 @@ TShiftState CurrentShift();
 // A font made for the request, at the window's pixels per inch; the backend keeps every font it
 // made until the program ends.
 HFONT FontFor(const TFont& font, UINT dpi);
+// The same font as one the backend made, for another number of pixels per inch (a font the
+// backend did not make stays as it is).
+HFONT FontAtDpi(HFONT font, UINT dpi);
 // The pixels per inch of the monitor a window is on (the system's before it has one).
 UINT DpiOf(HWND window);
+// Records the pixels per inch a top-level window was told of (WM_DPICHANGED) for it and its children.
+void SetDpiOf(HWND topLevel, UINT dpi);
 // Layout pixels (at 96 per inch, as the layout gives them) as the screen's pixels at dpi, and back
 // (rounded up, so that a measured text keeps its room).
 inline int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 inline int Unscaled(int value, UINT dpi) { return (value * 96 + static_cast<int>(dpi) - 1) / static_cast<int>(dpi); }
+// A window's text, whole.
+TString WindowText(HWND window);
 // Makes a window of a system class as a child of parent, at the control's place.
 HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"");
 // The program's instance.

@@ -1,0 +1,42 @@
+// The floor of trovik.exe's start-up: the barest Win32 program with a window of the main window's
+// size and place, showing one label, built with the same compiler, linked the same way and
+// carrying the same manifest (scripts/bench.sh builds it).
+#include <windows.h>
+
+namespace {
+
+LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = L"BareWindow";
+  RegisterClassExW(&windowClass);
+  RECT frame{0, 0, 902, 554};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  HWND window =
+      CreateWindowExW(0, L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, 247 + frame.left, 114 + frame.top,
+                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  CreateWindowExW(0, L"STATIC", L"BLOCK = 0", WS_CHILD | WS_VISIBLE, 600, 504, 80, 16, window, nullptr, instance,
+                  nullptr);
+  ShowWindow(window, show);
+  UpdateWindow(window);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
