@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "conversion/disk_geometry.h"
+#include "format/disk_geometry.h"
 #include "volume/directory.h"
 
 namespace volume {
 
 namespace {
-
-constexpr std::size_t SectorBytes = 256;
 
 // The first `blocks` blocks of a DOS-order disk in block order, through the Apple Pascal
 // interleave. Appended sector by sector rather than copied into a zeroed buffer: a batch of images
@@ -21,10 +19,9 @@ Bytes GatherBlocks(ByteSpan disk, int blocks) {
   Bytes volume;
   volume.reserve(static_cast<std::size_t>(blocks) * BlockBytes);
   for (int block = 0; block < blocks; ++block) {
-    std::int32_t track = 0, s1 = 0, s2 = 0;
-    BlockToSectors(block, track, s1, s2);
-    for (const std::int32_t sector : {s1, s2}) {
-      const auto first = disk.begin() + static_cast<std::ptrdiff_t>((track * SectorsPerTrack + sector) * SectorBytes);
+    const TBlockSectors sectors = BlockToSectors(block);
+    for (const std::int32_t sector : {sectors.S1, sectors.S2}) {
+      const auto first = disk.begin() + static_cast<std::ptrdiff_t>(SectorOffset(sectors.Track, sector));
       volume.insert(volume.end(), first, first + SectorBytes);
     }
   }
@@ -52,7 +49,7 @@ Reading ReadUnder(ByteSpan volume, std::size_t offsetInImage, Strictness strictn
 }
 
 bool LooksLikeDosVtoc(ByteSpan disk) {
-  const std::size_t vtoc = 17 * SectorsPerTrack * SectorBytes;
+  const std::size_t vtoc = SectorOffset(17, 0);
   if (disk.size() < vtoc + SectorBytes) return false;
   const ByteSpan v = disk.subspan(vtoc, SectorBytes);
   return v[0x01] >= 1 && v[0x01] < 35 && v[0x02] < 16 && v[0x27] == 122 && v[0x34] == 35 && v[0x35] == 16 &&
@@ -95,11 +92,10 @@ OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Str
   // Read in DOS order, only the blocks up to the end of the duplicate directory are looked at:
   // those are gathered, not the whole disk (of which a part may have been read).
   const Bytes dosView = disk.size() == FloppyBytes ? GatherBlocks(disk, DuplicateDirectoryEndBlock) : Bytes();
-  std::int32_t track = 0, s1 = 0, s2 = 0;
-  BlockToSectors(DirectoryFirstBlock, track, s1, s2);
+  const TBlockSectors directorySectors = BlockToSectors(DirectoryFirstBlock);
   const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness, disk.size());
-  const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes,
-                                  strictness, dosView.empty() ? 0 : disk.size());
+  const Reading asDos = ReadUnder(dosView, SectorOffset(directorySectors.Track, directorySectors.S1), strictness,
+                                  dosView.empty() ? 0 : disk.size());
 
   if (asBlocks.plausible && asDos.plausible) {
     if (declared) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "cli/commands/command_list.h"
-#include "conversion/block_transfer.h"
-#include "conversion/disk_geometry.h"
-#include "volume/text_file.h"
+#include "format/block_place_text.h"
+#include "format/block_text.h"
+#include "format/disk_geometry.h"
 
 namespace cli {
 
@@ -57,12 +57,11 @@ int RunBlock(CommandRun& run) {
       continue;
     }
     if (dosOrder) {
-      std::int32_t track = 0, s1 = 0, s2 = 0;
-      BlockToSectors(b, track, s1, s2);
-      out << LogLine(b, track, s1, s2) << "\n";
+      const TBlockSectors sectors = BlockToSectors(b);
+      out << LogLine(b, sectors.Track, sectors.S1, sectors.S2) << "\n";
     }
     out << "B=" << b << "\n";
-    for (const std::string& row : volume::BlockTextRows(block)) out << row << "\n";
+    for (const std::string& row : BlockTextRowsOf(block)) out << row << "\n";
   }
   return TellDamage(image, reporter);
 }

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "cli/output_text.h"
+#include "format/dates.h"
+#include "format/kinds.h"
+#include "format/names.h"
 #include "volume/order.h"
 
 namespace cli {

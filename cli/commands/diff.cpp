@@ -5,6 +5,8 @@
 #include "cli/commands/command_list.h"
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "format/dates.h"
+#include "format/kinds.h"
 #include "volume/compare.h"
 
 namespace cli {

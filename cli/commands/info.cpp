@@ -4,6 +4,7 @@
 #include "cli/commands/command_list.h"
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "format/dates.h"
 
 namespace cli {
 

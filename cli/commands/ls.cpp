@@ -6,6 +6,8 @@
 #include "cli/commands/command_list.h"
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "format/dates.h"
+#include "format/kinds.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
-#include "conversion/disk_geometry.h"
+#include "format/disk_geometry.h"
 
 namespace cli {
 

@@ -4,6 +4,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "format/names.h"
 #include "volume/order.h"
 
 namespace cli {

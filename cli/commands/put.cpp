@@ -4,7 +4,9 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
-#include "volume/text_file.h"
+#include "format/kinds.h"
+#include "format/names.h"
+#include "format/text_file.h"
 
 namespace cli {
 

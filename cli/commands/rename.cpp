@@ -5,6 +5,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "format/names.h"
 
 namespace cli {
 

@@ -6,6 +6,9 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "format/dates.h"
+#include "format/kinds.h"
+#include "format/names.h"
 #include "volume/settings.h"
 
 namespace cli {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "format/text_file.h"
 #include "tests/cli/cli_run.h"
 #include "tests/cli/injected_steps.h"
 #include "volume/volume_writer.h"

@@ -1,6 +1,8 @@
 // The model is a map of name to what a reader must see; the volume writer is checked against it.
 #include "tests/support/edit_sequence.h"
 
+#include "format/names.h"
+#include "format/text_file.h"
 #include "tests/support/disk_images.h"
 #include "volume/directory.h"
 #include "volume/settings.h"
