@@ -31,6 +31,11 @@ std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems) 
   return Plural(real, "problem") + " and " + Plural(notes, "note");
 }
 
+std::string DateText(const volume::PDate& date) {
+  const std::string text = volume::FormatDate(date);
+  return text.empty() ? "no date" : text;
+}
+
 int TellDamage(const LoadedImage& image, Reporter& reporter) {
   if (image.problems.empty()) return Done;
   return reporter.Fail(ProblemsFound, image.path,

@@ -74,6 +74,9 @@ const volume::DirectoryEntry* FindAnyEntry(const volume::Directory& directory, c
 std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volume::DirectoryEntry& entry,
                                             Reporter& reporter);
 
+// A date as text tells it: "1986-12-15", "no date", "being written" or "bad date".
+std::string DateText(const volume::PDate& date);
+
 // The JSON line of an image that could not be read at all, with the reason standard error was told.
 std::string UnreadableImageJson(const std::string& path, const std::string& reason);
 

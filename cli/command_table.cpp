@@ -26,8 +26,9 @@ bool OperandsFit(const std::vector<Operand>& operands, std::size_t given) {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      InfoCommand(),  ConvertCommand(), LsCommand(),  MapCommand(), CheckCommand(),  CatCommand(),    GetCommand(),
-      BlockCommand(), NewCommand(),     PutCommand(), RmCommand(),  RenameCommand(), CrunchCommand(),
+      InfoCommand(), ConvertCommand(), LsCommand(),    MapCommand(),    CheckCommand(), DiffCommand(),
+      CatCommand(),  GetCommand(),     BlockCommand(), NewCommand(),    PutCommand(),   CpCommand(),
+      RmCommand(),   RenameCommand(),  SetCommand(),   CrunchCommand(),
   };
   return commands;
 }
@@ -93,21 +94,22 @@ int RunCommand(const Command& command, const std::vector<std::string>& arguments
     out << CommandHelp(command);
     return Done;
   }
-  if (!parsed.error.empty()) return reporter.Fail(UsageOrIoError, "usage", parsed.error + " (see --help)");
+  if (!parsed.error.empty()) return reporter.Fail(command.usageExit, "usage", parsed.error + " (see --help)");
   for (const Option& option : command.options) {
     const std::string value = parsed.Value(option.longName, "");
     if (option.onlyTheseValues && parsed.Has(option.longName) &&
         std::find(option.values.begin(), option.values.end(), value) == option.values.end()) {
-      return reporter.Fail(UsageOrIoError, "usage",
+      return reporter.Fail(command.usageExit, "usage",
                            "--" + option.longName + " takes " + ValuesPhrase(option.values) + ", not '" + value + "'");
     }
   }
   if (!OperandsFit(command.operands, parsed.operands.size())) {
-    return reporter.Fail(UsageOrIoError, "usage", command.operandsError);
+    return reporter.Fail(command.usageExit, "usage", command.operandsError);
   }
   for (const Option& option : command.options) {
     if (option.required && !parsed.Has(option.longName)) {
-      return reporter.Fail(UsageOrIoError, "usage", "--" + option.longName + " " + option.valueName + " is required");
+      return reporter.Fail(command.usageExit, "usage",
+                           "--" + option.longName + " " + option.valueName + " is required");
     }
   }
   CommandRun run{parsed, out, reporter, steps};

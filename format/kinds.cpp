@@ -13,10 +13,10 @@ std::string KindName(int kind) {
 }
 
 int KindFromWord(std::string_view word) {
-  if (word == "text") return TextKind;
-  if (word == "code") return CodeKind;
-  if (word == "data") return DataKind;
-  if (word == "untyped") return UntypedKind;
+  // Bad-block files and subdirectories are made by the system itself, never from a host file.
+  for (int kind : {UntypedKind, CodeKind, TextKind, InfoKind, DataKind, GrafKind, FotoKind}) {
+    if (word == KindName(kind)) return kind;
+  }
   return -1;
 }
 

@@ -11,7 +11,10 @@ constexpr int UntypedKind = 0;
 constexpr int BadKind = 1;  // the Filer's marked bad blocks
 constexpr int CodeKind = 2;
 constexpr int TextKind = 3;
+constexpr int InfoKind = 4;
 constexpr int DataKind = 5;
+constexpr int GrafKind = 6;
+constexpr int FotoKind = 7;
 
 // The kind a kind word holds.
 constexpr int KindOf(int kindWord) { return kindWord & 0x0F; }
@@ -19,7 +22,8 @@ constexpr int KindOf(int kindWord) { return kindWord & 0x0F; }
 // untyped, bad, code, text, info, data, graf, foto, securedir; other codes as "kind N".
 std::string KindName(int kind);
 
-// Kind words of the command line and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
+// Kind words of the command line (the kinds a file from the host may take: untyped, code, text,
+// info, data, graf, foto) and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
 int KindFromWord(std::string_view word);
 int KindFromSuffix(std::string_view name);
 

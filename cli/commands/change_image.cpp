@@ -9,6 +9,7 @@
 #include "cli/output_text.h"
 #include "cli/standard_streams.h"
 #include "format/dates.h"
+#include "format/kinds.h"
 #include "format/names.h"
 #include "volume/order.h"
 
@@ -59,6 +60,33 @@ Option ForceOption(const std::string& more) {
           .description = more +
                          "change an image that fails the check, has other hard links, or whose group you "
                          "cannot keep"};
+}
+
+Option KindOption(const std::string& longName, const std::string& description) {
+  return {.longName = longName,
+          .valueName = "KIND",
+          .description = description,
+          .values = {"text", "code", "data", "info", "graf", "foto", "untyped"},
+          .onlyTheseValues = true};
+}
+
+std::string DescribeFile(const volume::Bytes& volume, const std::string& name) {
+  const volume::Directory directory = *volume::ReadDirectory(volume);
+  const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
+  if (entry == nullptr) return name;
+  return entry->name + " (" + volume::KindName(entry->kind) + ", " + std::to_string(entry->Length()) + " bytes in " +
+         std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " +
+         std::to_string(entry->firstBlock) + ")";
+}
+
+void ExpectPut(volume::StoredFiles& expected, const std::string& name, const volume::StoredFile& file) {
+  const std::string stored = volume::VolumeFileName(name);
+  if (const auto old = std::find_if(expected.begin(), expected.end(),
+                                    [&](const auto& entry) { return volume::VolumeFileName(entry.first) == stored; });
+      old != expected.end()) {
+    expected.erase(old);
+  }
+  expected[stored] = file;
 }
 
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,

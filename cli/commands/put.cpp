@@ -54,15 +54,6 @@ std::string TextFileName(const std::string& name) {
   return name + ".TEXT";
 }
 
-std::string Describe(const volume::Bytes& volume, const std::string& name) {
-  const volume::Directory directory = *volume::ReadDirectory(volume);
-  const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
-  if (entry == nullptr) return name;
-  return entry->name + " (" + volume::KindName(entry->kind) + ", " + std::to_string(entry->Length()) + " bytes in " +
-         std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " +
-         std::to_string(entry->firstBlock) + ")";
-}
-
 int RunPut(CommandRun& run) {
   Reporter& reporter = run.reporter;
   const ParsedArguments& parsed = run.arguments;
@@ -120,14 +111,8 @@ int RunPut(CommandRun& run) {
             worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), hostPath, outcome.message));
             continue;
           }
-          if (const auto old =
-                  std::find_if(expected.begin(), expected.end(),
-                               [&](const auto& entry) { return volume::VolumeFileName(entry.first) == file.name; });
-              old != expected.end()) {
-            expected.erase(old);
-          }
-          expected[file.name] = {file.kind, file.date, file.contents};
-          out << Printable(hostPath) << " -> " << Printable(Describe(volume, file.name)) << "\n";
+          ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
+          out << Printable(hostPath) << " -> " << Printable(DescribeFile(volume, file.name)) << "\n";
         }
         return worst;
       });
@@ -144,11 +129,7 @@ Command PutCommand() {
       .operandsError = "give IMAGE and at least one FILE",
       .options =
           {
-              {.longName = "as",
-               .valueName = "KIND",
-               .description = "the kind",
-               .values = {"text", "code", "data", "untyped"},
-               .onlyTheseValues = true},
+              KindOption("as", "the kind"),
               {.longName = "name", .valueName = "NAME", .description = "the name on the volume (one FILE only)"},
               DateOption("1940-01-01 to 2039-12-31"),
               {.longName = "best-fit", .description = "the largest gap instead of the first that fits"},
@@ -159,8 +140,9 @@ Command PutCommand() {
           "(.TEXT, .CODE, .DATA), else from the content (ASCII or UTF-8 lines are text, anything else\n"
           "data). A text file's name ends in .TEXT, as the Editor wants: NOTES.TXT goes on as NOTES.TEXT\n"
           "and README as README.TEXT; the line put prints gives the name taken. A FILE of - is read\n"
-          "from standard input, named by --name. Text\n"
-          "is stored as the p-System Editor writes it: 1,024-byte pages no line crosses, leading spaces\n"
+          "from standard input, named by --name. Every kind but text (code, data, info, graf, foto,\n"
+          "untyped) keeps the host file's bytes; text is stored as the p-System Editor writes it:\n"
+          "1,024-byte pages no line crosses, leading spaces\n"
           "coded, each line ended by CR. The name is the host file's (a get's NAME.TEXT.txt goes back as\n"
           "NAME.TEXT) or --name, upper-cased: 1 to 15 characters, none of $ = ? , [ ] : # or spaces.\n"
           "The file goes into the first gap that holds it (the largest with --best-fit) and is dated\n"

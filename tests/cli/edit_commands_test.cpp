@@ -215,7 +215,7 @@ TEST(Put, RefusesWhatCannotGoOnAndKeepsTheImage) {
       {{folder / "long.text"}, 1, "line 2 is longer than a page"},
       {{folder / "empty", "--as", "data"}, 1, "EMPTY is empty"},
       {{folder / "five", "--name", "A:B"}, 1, "holds ':'"},
-      {{folder / "five", "--as", "graf"}, 1, "--as takes text, code, data or untyped"},
+      {{folder / "five", "--as", "bad"}, 1, "--as takes text, code, data, info, graf, foto or untyped"},
       {{folder / "five", "--date", "2040-01-01"}, 1, "years 1940 to 2039 only"},
       {{folder / "five", "--date", "2026-02-30"}, 1, "no such day"},
       {{folder / "missing"}, 1, "missing"},
@@ -415,7 +415,7 @@ TEST(Changes, KeepTheImagesLinkAndPermissions) {
 #endif
 
 TEST(EditCommands, EachHasHelpAndRefusesBadUsage) {
-  for (const std::string command : {"new", "put", "rm", "rename", "crunch"}) {
+  for (const std::string command : {"new", "put", "rm", "rename", "set", "crunch"}) {
     const CliRun help = Cli({command, "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("Usage: trovik-cli " + command + " IMAGE", 0), 0u) << help.out;

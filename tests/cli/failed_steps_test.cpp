@@ -67,6 +67,8 @@ TEST(FailedSteps, LeaveEveryTargetAsItWasOrWholeAndNoTemporaryFile) {
       {{"rm", dsk, "HELLO.TEXT"}, {dsk}, fixtures::ScatterToDosOrder(volume)},
       {{"rename", dsk, "SCORES", "POINTS"}, {dsk}, fixtures::ScatterToDosOrder(volume)},
       {{"crunch", dsk}, {dsk}, gapped},
+      {{"cp", img, dsk, "HELLO.TEXT"}, {dsk}, gapped},
+      {{"set", dsk, "SCORES", "--kind", "code", "--volume-name", "NEW"}, {dsk}, fixtures::ScatterToDosOrder(volume)},
   };
   for (const Case& c : cases) {
     const std::string what = c.arguments[0] + " " + c.arguments.back();

@@ -109,7 +109,10 @@ TEST(EncodeDate, WritesWhatThePSystemReadsBack) {
 
 TEST(Kinds, ComeFromTheWordTheSuffixOrTheContent) {
   EXPECT_EQ(volume::KindFromWord("untyped"), volume::UntypedKind);
-  EXPECT_EQ(volume::KindFromWord("graf"), -1);
+  EXPECT_EQ(volume::KindFromWord("graf"), volume::GrafKind);
+  // The system makes these itself, never from a host file.
+  EXPECT_EQ(volume::KindFromWord("bad"), -1);
+  EXPECT_EQ(volume::KindFromWord("securedir"), -1);
   EXPECT_EQ(volume::KindFromSuffix("hello.text"), volume::TextKind);
   EXPECT_EQ(volume::KindFromSuffix("SYSTEM.CODE"), volume::CodeKind);
   EXPECT_EQ(volume::KindFromSuffix("X.DATA"), volume::DataKind);
