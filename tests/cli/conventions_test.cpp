@@ -274,13 +274,18 @@ TEST(Json, EachLineParsesAndDatesAreADateOrNullWithTheProblemApart) {
                {"OPEN", 5, Bytes(512, 2), 512, fixtures::PascalDate(100, 1, 1)},
                {"BAD", 5, Bytes(512, 3), 512, fixtures::PascalDate(86, 2, 30)}});
   fixtures::WriteFile(folder / "work.vol", volume);
+  fixtures::WriteFile(folder / "less.vol",
+                      fixtures::BuildPascalVolume("WORK", {{"GOOD.TEXT", 3, fixtures::PascalTextFile({"A"}), 512,
+                                                            fixtures::PascalDate(86, 12, 15)},
+                                                           {"UNDATED", 5, Bytes(512, 1), 512, 0}}));
   std::string lines;
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"ls", "--json", folder / "work.vol", folder / "gone.vol"},
         {"info", "--json", folder / "work.vol"},
         {"check", "--json", folder / "gone.vol"},
         {"map", "--json", folder / "work.vol"},
-        {"block", "--json", folder / "work.vol", "6-7"}}) {
+        {"block", "--json", folder / "work.vol", "6-7"},
+        {"diff", "--json", folder / "work.vol", folder / "less.vol"}}) {
     lines += Cli(arguments).out;
   }
   fixtures::WriteFile(folder / "out.json", Bytes(lines.begin(), lines.end()));
@@ -288,7 +293,7 @@ TEST(Json, EachLineParsesAndDatesAreADateOrNullWithTheProblemApart) {
       "const d = require('fs').readFileSync(process.argv[1], 'utf8').trim().split('\\n').map(l => JSON.parse(l));"
       "const out = [d[0].entries.map(e => [e.name, e.date, e.date_problem]), d[1], d[2].date, d[3].reason,"
       " d[4].map.slice(0, 10), d[4].files.map(f => f.mark + f.name), d[5].blocks.map(b => [b.block, b.rows.length,"
-      " b.hex.length])];"
+      " b.hex.length]), d[6].files.map(f => [f.name, f.status, f.first.date, f.first.date_problem])];"
       "console.log(JSON.stringify(out));";
   EXPECT_EQ(Shell("node -e \"" + script + "\" " + folder / "out.json"),
             "[[[\"GOOD.TEXT\",\"1986-12-15\",null],[\"UNDATED\",null,null],[\"OPEN\",null,\"being written\"],"
@@ -296,7 +301,9 @@ TEST(Json, EachLineParsesAndDatesAreADateOrNullWithTheProblemApart) {
                 folder / "gone.vol" +
                 "\",\"error\":true,\"reason\":\"No such file or directory\"},\"1986-12-15\","
                 "\"No such file or directory\",\"##====aaaa\",[\"aGOOD.TEXT\",\"bUNDATED\",\"cOPEN\",\"dBAD\"],"
-                "[[6,8,1024],[7,8,1024]]]\n");
+                "[[6,8,1024],[7,8,1024]],"
+                "[[\"BAD\",\"only_first\",null,\"bad date\"],[\"GOOD.TEXT\",\"same\",\"1986-12-15\",null],"
+                "[\"OPEN\",\"only_first\",null,\"being written\"],[\"UNDATED\",\"same\",null,null]]]\n");
 }
 
 // The installed completion, run by bash: names from the image after it, values after --opt=.

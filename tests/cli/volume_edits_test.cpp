@@ -101,10 +101,10 @@ TEST(Diff, WritesJsonAndExitsTwoOnTrouble) {
   for (const std::string part :
        {"\"same\":false", "\"volume_differs_in\":[]",
         "{\"name\":\"HELLO.TEXT\",\"status\":\"differ\",\"differs_in\":[\"kind\"],"
-        "\"first\":{\"kind\":\"text\",\"date\":\"1986-12-15\",\"bytes\":2048},"
-        "\"second\":{\"kind\":\"data\",\"date\":\"1986-12-15\",\"bytes\":2048}}",
-        "{\"name\":\"SCORES\",\"status\":\"only_first\",\"differs_in\":[],\"first\":{\"kind\":\"data\",\"date\":\"\","
-        "\"bytes\":812}}",
+        "\"first\":{\"kind\":\"text\",\"date\":\"1986-12-15\",\"date_problem\":null,\"bytes\":2048},"
+        "\"second\":{\"kind\":\"data\",\"date\":\"1986-12-15\",\"date_problem\":null,\"bytes\":2048}}",
+        "{\"name\":\"SCORES\",\"status\":\"only_first\",\"differs_in\":[],\"first\":{\"kind\":\"data\",\"date\":null,"
+        "\"date_problem\":null,\"bytes\":812}}",
         "{\"name\":\"HELLO.CODE\",\"status\":\"same\""}) {
     EXPECT_TRUE(Holds(json.out, part)) << part << "\n" << json.out;
   }
@@ -169,7 +169,7 @@ TEST(Cp, CopiesBetweenOrdersKeepingEveryByte) {
     if (c.order == "block") EXPECT_EQ(DirectoryWord(fixtures::ReadFile(folder / c.to), 2, 4), 0x8002);
     const CliRun ls = Cli({"ls", "--json", folder / c.to});
     EXPECT_TRUE(Holds(ls.out, "{\"name\":\"HELLO.CODE\",\"kind\":\"code\"")) << ls.out;
-    EXPECT_TRUE(Holds(ls.out, "\"bytes\":812,\"last_block_bytes\":300,\"date\":\"\"")) << ls.out;
+    EXPECT_TRUE(Holds(ls.out, "\"bytes\":812,\"last_block_bytes\":300,\"date\":null")) << ls.out;
   }
 }
 
