@@ -8,8 +8,21 @@
 #include "window/UTrovik1.h"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  // Answered on standard output before any window or display is needed.
+  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
     std::printf("trovik %s\nCopyright (c) 2026 the Trovik authors; MIT License (see LICENSE).\n", TROVIK_VERSION);
+    return 0;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "Usage: trovik [IMAGE]\n"
+        "Converts a DOS-order Apple Pascal disk image (.dsk) into a block-order p-System volume (.vol)\n"
+        "in a window; IMAGE starts in the source field.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  -V, --version  show the version and licence and exit\n"
+        "\n"
+        "trovik-cli does the same and more from the command line (trovik-cli --help).\n");
     return 0;
   }
   // Qt aborts without a display; say so plainly instead (elsewhere there is nothing to check).

@@ -1,7 +1,7 @@
 // trovik-cli against bare system calls: `convert -d` over 1,000 images in one process beside a
-// floor that reads each image, writes a temporary file, flushes it and renames it; and a whole
-// `trovik-cli info IMAGE` process beside `cat IMAGE > /dev/null`, for a floppy and for the largest
-// volume there is (32,767 blocks, 16 MB).
+// floor that reads each image, writes a temporary file, flushes it, renames it and flushes the
+// folder; and a whole `trovik-cli info IMAGE` process beside `cat IMAGE > /dev/null`, for a floppy
+// and for the largest volume there is (32,767 blocks, 16 MB).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -63,6 +63,10 @@ bool FloorCopy(const std::string& image, const std::string& output) {
   ok &= fsync(out) == 0;
   ok &= close(out) == 0;
   ok &= rename(temporary.c_str(), output.c_str()) == 0;
+  // The folder flushed, as the program does so that the new name survives a crash.
+  const int folder = open(output.substr(0, output.find_last_of('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok &= folder >= 0 && fsync(folder) == 0;
+  if (folder >= 0) close(folder);
   return ok;
 }
 

@@ -86,9 +86,9 @@ std::string OptionDescription(const Option& option) {
   return text;
 }
 
-std::string Words(const std::vector<std::string>& words) {
+std::string Words(const std::vector<std::string>& words, const std::string& between = " ") {
   std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
   return text;
 }
 
@@ -102,7 +102,9 @@ std::vector<std::string> OptionWords(const Option& option) {
 
 // The completion of one command: the values after each of its options, then its options.
 std::string CompletionCase(const Command& command) {
-  std::string text = "        " + command.name + ")\n";
+  std::vector<std::string> names = command.aliases;
+  names.insert(names.begin(), command.name);
+  std::string text = "        " + Words(names, " | ") + ")\n";
   std::string values;
   std::vector<std::string> all;
   for (const Option& option : command.options) {
@@ -122,7 +124,28 @@ std::string CompletionCase(const Command& command) {
     values += "                " + pattern + ") " + action + " ;;\n";
   }
   if (!values.empty()) text += "            case $prev in\n" + values + "            esac\n";
-  return text + "            options='" + Words(all) + "' ;;\n";
+  text += "            options='" + Words(all) + "'\n";
+  // The options whose value is the next word, so that the image is not taken for one.
+  std::vector<std::string> valued;
+  for (const Option& option : command.options) {
+    if (!option.TakesValue()) continue;
+    const std::vector<std::string> words = OptionWords(option);
+    valued.insert(valued.end(), words.begin(), words.end());
+  }
+  text += "            valued=' " + Words(valued) + " '\n";
+  // The operands after the image by position ("2", or "1+" for every one from the first on when it
+  // repeats): those that name files on the volume are offered its names, and a word of the user's
+  // own (a block number, a new name) is offered nothing.
+  std::string places, words;
+  for (std::size_t i = 1; i < command.operands.size(); ++i) {
+    const bool repeats = command.operands[i].arity == Arity::OneOrMore || command.operands[i].arity == Arity::Any;
+    const std::string place = " " + std::to_string(i) + (repeats ? "+" : "");
+    if (command.operands[i].kind == OperandKind::VolumeFile) places += place;
+    if (command.operands[i].kind == OperandKind::Word) words += place;
+  }
+  if (!places.empty()) text += "            names_at='" + places.substr(1) + "'\n";
+  if (!words.empty()) text += "            words_at='" + words.substr(1) + "'\n";
+  return text + "            ;;\n";
 }
 
 }  // namespace
@@ -131,7 +154,9 @@ std::string Synopsis(const Command& command) { return command.name + " " + Words
 
 std::string CommandHelp(const Command& command) {
   const std::string lead = "Usage: trovik-cli " + command.name + " ";
-  std::string help = Wrapped(lead, SynopsisPieces(command), lead.size()) + command.description;
+  std::string help = Wrapped(lead, SynopsisPieces(command), lead.size());
+  if (!command.aliases.empty()) help += "Also called: " + Words(command.aliases, ", ") + "\n";
+  help += command.description;
   std::size_t width = 0;
   for (const Option& option : command.options) width = std::max(width, OptionNames(option).size());
   for (const Option& option : command.options) {
@@ -153,10 +178,12 @@ std::string ProgramHelp() {
     lead += std::string(NameColumn - std::min(lead.size(), NameColumn), ' ');
     help += Wrapped(lead, SynopsisPieces(command), NameColumn + 2);
     help += std::string(NameColumn, ' ') + command.summary + "\n";
+    if (!command.aliases.empty()) help += std::string(NameColumn, ' ') + "also: " + Words(command.aliases, ", ") + "\n";
   }
   return help +
          "\n"
-         "'trovik-cli COMMAND --help' describes a command; --version prints the version.\n"
+         "'trovik-cli COMMAND --help' or 'trovik-cli help COMMAND' describes a command; -V, --version\n"
+         "prints the version. A FILE or IMAGE named - is standard input or output (./- is a file named -).\n"
          "Exit status: 0 done; 1 usage or I/O error; 2 not a p-System volume (order ambiguous, no\n"
          "p-System directory, not a disk image, a volume entry that cannot be read); 3 the directory has\n"
          "problems, and all that could be read was given; 4 refused (output exists,\n"
@@ -168,7 +195,7 @@ std::string BashCompletion() {
   std::vector<std::string> names;
   std::string cases;
   for (const Command& command : Commands()) {
-    names.push_back(command.name);
+    names.push_back(command.name);  // the aliases are understood, not offered
     cases += CompletionCase(command);
   }
   return "# bash completion for trovik-cli: its commands, each command's options and their values.\n"
@@ -176,8 +203,9 @@ std::string BashCompletion() {
          "\n"
          "_trovik_cli()\n"
          "{\n"
-         "    local cur prev words cword\n"
-         "    _init_completion || return\n"
+         "    local cur prev words cword split\n"
+         "    # -s: --opt=value is completed as --opt value.\n"
+         "    _init_completion -s || return\n"
          "\n"
          "    local commands=\"" +
          Words(names) +
@@ -193,14 +221,14 @@ std::string BashCompletion() {
          "\n"
          "    if [[ -z $command ]]; then\n"
          "        if [[ $cur == -* ]]; then\n"
-         "            COMPREPLY=($(compgen -W '--help --version' -- \"$cur\"))\n"
+         "            COMPREPLY=($(compgen -W '--help --version -V' -- \"$cur\"))\n"
          "        else\n"
          "            COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\"))\n"
          "        fi\n"
          "        return\n"
          "    fi\n"
          "\n"
-         "    local options\n"
+         "    local options valued names_at=\"\" words_at=\"\"\n"
          "    case $command in\n" +
          cases +
          "        *) return ;;\n"
@@ -208,9 +236,31 @@ std::string BashCompletion() {
          "\n"
          "    if [[ $cur == -* ]]; then\n"
          "        COMPREPLY=($(compgen -W \"$options --help\" -- \"$cur\"))\n"
-         "    else\n"
-         "        _filedir\n"
+         "        return\n"
          "    fi\n"
+         "    # Which operand is being completed: the words after the command, less options and their values.\n"
+         "    local operands=() j\n"
+         "    for ((j = i + 1; j < cword; j++)); do\n"
+         "        if [[ ${words[j]} == -* ]]; then\n"
+         "            [[ $valued == *\" ${words[j]} \"* ]] && ((j++))\n"
+         "        else\n"
+         "            operands+=(\"${words[j]}\")\n"
+         "        fi\n"
+         "    done\n"
+         "    local at=${#operands[@]} place\n"
+         "    for place in $names_at; do\n"
+         "        if [[ $place == \"$at\" || ($place == *+ && $at -ge ${place%+}) ]]; then\n"
+         "            # The names on the volume, as the program reads them from the image.\n"
+         "            local names\n"
+         "            names=$(\"${words[0]}\" --volume-names \"${operands[0]/#\\~/$HOME}\" 2>/dev/null)\n"
+         "            COMPREPLY=($(compgen -W \"$names\" -- \"$cur\"))\n"
+         "            return\n"
+         "        fi\n"
+         "    done\n"
+         "    for place in $words_at; do\n"
+         "        [[ $place == \"$at\" || ($place == *+ && $at -ge ${place%+}) ]] && return\n"
+         "    done\n"
+         "    _filedir\n"
          "} &&\n"
          "    complete -F _trovik_cli trovik-cli\n";
 }

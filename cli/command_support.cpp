@@ -7,14 +7,19 @@
 
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "cli/replace_steps.h"
+#include "cli/standard_streams.h"
 
 namespace cli {
 
 int Reporter::Fail(int code, const std::string& subject, const std::string& message) {
   // Subjects and messages carry names from volumes and host folders: shown by the one rule.
   err_ << "trovik-cli " << command_ << ": " << Printable(subject) << ": " << Printable(message) << "\n";
+  last_ = message;
   return code;
 }
+
+void Reporter::Note(const std::string& message) { err_ << "trovik-cli " << command_ << ": " << message << "\n"; }
 
 bool IsNote(const volume::DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
 
@@ -24,6 +29,11 @@ std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems) 
   if (notes == 0) return Plural(real, "problem");
   if (real == 0) return Plural(notes, "note");
   return Plural(real, "problem") + " and " + Plural(notes, "note");
+}
+
+std::string DateText(const volume::PDate& date) {
+  const std::string text = volume::FormatDate(date);
+  return text.empty() ? "no date" : text;
 }
 
 int TellDamage(const LoadedImage& image, Reporter& reporter) {
@@ -58,8 +68,16 @@ std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volu
   return reading.bytes;
 }
 
-std::string UnreadableImageJson(const std::string& path) {
-  return JsonWriter().BeginObject().Member("image", path).Key("error").Bool(true).EndObject().Text() + "\n";
+std::string UnreadableImageJson(const std::string& path, const std::string& reason) {
+  return JsonWriter()
+             .BeginObject()
+             .Member("image", path)
+             .Key("error")
+             .Bool(true)
+             .Member("reason", reason)
+             .EndObject()
+             .Text() +
+         "\n";
 }
 
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter) {
@@ -72,7 +90,7 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   image.path = path;
   std::string error;
   std::uint64_t fileBytes = 0;
-  if (!host::ReadFileStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
+  if (!ReadFileOperandStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
     return reporter.Fail(UsageOrIoError, path, error);
   }
   const auto twoImg = [&] {
@@ -82,7 +100,7 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
     return reporter.Fail(UsageOrIoError, path, error);
   }
   fileBytes = std::max<std::uint64_t>(fileBytes, image.file.size());
-  image.identity = host::Identify(path);
+  if (!IsStandardStream(path)) image.identity = host::Identify(path);
   const volume::ImageOpening opening = volume::OpenImage(image.file, static_cast<std::size_t>(fileBytes));
   if (!opening.layout) {
     image.file.clear();
@@ -132,7 +150,8 @@ void RunOutputs::Add(const std::string& path) {
 }
 
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
-                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
+                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
+                host::ReplaceSteps& steps) {
   const std::optional<host::FileIdentity> existing = host::Identify(path);
   if (existing && input.identity && *existing == *input.identity) {
     return reporter.Fail(Refused, from, "output " + path + " is the input " + input.path + "; nothing written");
@@ -144,11 +163,13 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
     return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
   }
   std::string error;
-  switch (host::WriteFileSafely(path, bytes, force, error)) {
+  switch (host::WriteSafely(path, bytes, force ? host::Placement::Replace : host::Placement::NewName, steps, error)) {
     case host::WriteOutcome::Written: break;
     case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, from, "cannot write " + path + ": " + error);
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, from, path + ": " + error);
   }
   outputs.Add(path);
   out << Printable(from) << " -> " << Printable(path) << "\n";

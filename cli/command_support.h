@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/host_files.h"
+#include "cli/replace_steps.h"
 #include "volume/directory.h"
 #include "volume/image.h"
 #include "volume/order.h"
@@ -21,11 +22,16 @@ class Reporter {
   Reporter(std::ostream& err, std::string command) : err_(err), command_(std::move(command)) {}
   // Writes "trovik-cli COMMAND: SUBJECT: MESSAGE" and returns `code`.
   int Fail(int code, const std::string& subject, const std::string& message);
+  // Writes "trovik-cli COMMAND: MESSAGE": a line about the whole run.
+  void Note(const std::string& message);
   std::ostream& Err() { return err_; }
+  // The message of the last Fail, so that JSON can carry what standard error was told.
+  const std::string& LastMessage() const { return last_; }
 
  private:
   std::ostream& err_;
   std::string command_;
+  std::string last_;
 };
 
 struct LoadedImage {
@@ -68,8 +74,11 @@ const volume::DirectoryEntry* FindAnyEntry(const volume::Directory& directory, c
 std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volume::DirectoryEntry& entry,
                                             Reporter& reporter);
 
-// The JSON line of an image that could not be read at all (its reason is on standard error).
-std::string UnreadableImageJson(const std::string& path);
+// A date as text tells it: "1986-12-15", "no date", "being written" or "bad date".
+std::string DateText(const volume::PDate& date);
+
+// The JSON line of an image that could not be read at all, with the reason standard error was told.
+std::string UnreadableImageJson(const std::string& path, const std::string& reason);
 
 // Reports that no p-System directory was found (or where it reads both ways) with the evidence.
 int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);
@@ -91,6 +100,7 @@ class RunOutputs {
 // output of this run or, without `force`, any existing name; prints "FROM -> TO" to `out` when
 // written and adds it to `outputs`.
 int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, const LoadedImage& input,
-                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter);
+                const std::string& from, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
+                host::ReplaceSteps& steps);
 
 }  // namespace cli

@@ -36,17 +36,23 @@ struct CommandRun {
 
 struct Command {
   std::string name{};
-  std::string summary{};  // one line in trovik-cli --help
+  std::vector<std::string> aliases{};  // the words users of other disk tools type for it
+  std::string summary{};               // one line in trovik-cli --help
   std::vector<Operand> operands{};
   std::string operandsError{};  // the usage error when the operands do not fit
   std::vector<Option> options{};
   std::string description{};  // --help's prose, between the usage line and the options
   int (*run)(CommandRun& run) = nullptr;
+  // The exit code of arguments that do not fit: diff keeps 1 for volumes that differ, as cmp does.
+  int usageExit = UsageOrIoError;
 };
 
 // Every command, in the order the summary lists them.
 const std::vector<Command>& Commands();
+// The command a name or alias stands for, or null.
 const Command* FindCommand(const std::string& name);
+// The command name or alias nearest a mistyped word (at most two edits away), or "".
+std::string NearestCommandName(const std::string& word);
 
 // The option every command takes besides its own.
 const Option& HelpOption();

@@ -10,6 +10,7 @@
 
 #include "cli/command_help.h"
 #include "cli/command_table.h"
+#include "cli/commands/command_list.h"
 #include "cli/output_text.h"
 
 #ifndef TROVIK_VERSION
@@ -27,11 +28,13 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     return UsageOrIoError;
   }
   const std::string& name = arguments[0];
+  // "help CMD" is "CMD --help".
+  if (name == "help" && arguments.size() == 2) return Dispatch({arguments[1], "--help"}, out, err, steps);
   if (name == "--help" || name == "-h" || name == "help") {
     out << ProgramHelp();
     return Done;
   }
-  if (name == "--version") {
+  if (name == "--version" || name == "-V") {
     out << "trovik-cli " << TROVIK_VERSION << "\nCopyright (c) 2026 the Trovik authors; MIT License (see LICENSE).\n";
     return Done;
   }
@@ -40,9 +43,13 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     out << BashCompletion();
     return Done;
   }
+  // Not for users either: the completion asks it for the names on a volume.
+  if (name == "--volume-names" && arguments.size() == 2) return ListVolumeNames(arguments[1], out);
   const Command* command = FindCommand(name);
   if (command == nullptr) {
-    err << "trovik-cli: unknown command '" << Printable(name) << "' (see trovik-cli --help)\n";
+    const std::string nearest = NearestCommandName(name);
+    err << "trovik-cli: unknown command '" << Printable(name) << "'"
+        << (nearest.empty() ? "" : "; did you mean '" + nearest + "'?") << " (see trovik-cli --help)\n";
     return UsageOrIoError;
   }
   // Nothing is expected to throw; should anything (memory, a stream) fail, it still ends in one line.
@@ -60,7 +67,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 }  // namespace
 
 int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return RunTrovikCli(arguments, out, err, *host::SystemReplaceSteps());
+  return RunTrovikCli(arguments, out, err, host::InstalledSteps());
 }
 
 int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

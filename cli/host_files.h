@@ -1,6 +1,6 @@
 // The host's own file access for trovik-cli, one backend per OS behind this header: names are
-// UTF-8 and reach the file system as typed; inputs are only read; outputs are written to a
-// temporary file in their folder, flushed to disk, then renamed into place.
+// UTF-8 and reach the file system as typed; inputs are only read; outputs are written by
+// WriteSafely (cli/replace_steps.h).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// No file larger than this is read: more than the largest volume (32,767 blocks) with any header.
+constexpr std::size_t LargestImage = 64 * 1024 * 1024;
+
 // The whole file, opened read-only; false with a one-line reason.
 bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error);
 // As ReadWholeFile, but no more than the first `limit` bytes; `fileBytes` is the file's size.
@@ -29,10 +32,6 @@ std::optional<FileIdentity> Identify(const std::string& path);
 bool NameTaken(const std::string& path);
 bool IsFolder(const std::string& path);
 
-enum class WriteOutcome { Written, Exists, Failed };
-// Writes a temporary file beside `path`, flushes it to disk and renames it to `path`; an existing
-// `path` is replaced only when `replace` is set (otherwise Exists, and nothing is left behind).
-WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bool replace, std::string& error);
 // Sets the file's modification time to noon UTC of that day, so it shows as that day in every
 // time zone from UTC-11 to UTC+11.
 bool SetModificationDay(const std::string& path, int year, int month, int day, std::string& error);

@@ -72,4 +72,22 @@ JsonWriter& JsonWriter::Bool(bool value) {
   return *this;
 }
 
+JsonWriter& JsonWriter::Null() {
+  BeforeValue();
+  text_ += "null";
+  return *this;
+}
+
+JsonWriter& JsonWriter::DateMembers(const volume::PDate& date) {
+  Key("date");
+  if (date.state == volume::DateState::Valid) {
+    String(volume::FormatDate(date));
+  } else {
+    Null();
+  }
+  Key("date_problem");
+  if (date.state == volume::DateState::Valid || date.state == volume::DateState::None) return Null();
+  return String(volume::FormatDate(date));
+}
+
 }  // namespace cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "format/dates.h"
+
 namespace cli {
 
 class JsonWriter {
@@ -22,6 +24,10 @@ class JsonWriter {
   JsonWriter& VolumeString(const std::string& text);
   JsonWriter& Number(std::int64_t number);
   JsonWriter& Bool(bool value);
+  JsonWriter& Null();
+  // "date": "YYYY-MM-DD" or null, and "date_problem": null or what is wrong with the date
+  // ("being written", "bad date"), so that a program never has to parse a date it cannot trust.
+  JsonWriter& DateMembers(const volume::PDate& date);
   // A member of the open object: its key and its value.
   JsonWriter& Member(const std::string& key, std::int64_t number) { return Key(key).Number(number); }
   JsonWriter& Member(const std::string& key, const std::string& text) { return Key(key).String(text); }

@@ -6,36 +6,17 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/files/utf8.h"
+
 namespace cli {
 
 namespace {
 
-// The length of the well-formed UTF-8 character at `at` (no overlong form, no surrogate, nothing
-// past U+10FFFF), or 0 when the byte there starts none; `value` is the character's code point.
+// The length of the well-formed UTF-8 character at `at`, or 0 when the byte there starts none;
+// `value` is the character's code point.
 std::size_t Utf8Length(std::string_view text, std::size_t at, char32_t& value) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    value = value << 6 | (byte(i) & 0x3F);
-  }
-  const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return length;
+  std::size_t next = at;
+  return platform::utf8::DecodeNext(text, next, value) ? next - at : 0;
 }
 
 }  // namespace
@@ -95,19 +76,12 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-namespace {
-// Host names are UTF-8: a character's continuation bytes take no column of their own.
-std::size_t DisplayWidth(const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-}  // namespace
-
 std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned) {
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+    for (std::size_t i = 0; i < row.size(); ++i)
+      widths[i] = std::max(widths[i], platform::utf8::CountCharacters(row[i]));
   }
   std::string text;
   for (const auto& row : rows) {
@@ -115,7 +89,7 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows, const std
     for (std::size_t i = 0; i < row.size(); ++i) {
       if (i > 0) line += "  ";
       const bool last = i + 1 == row.size();
-      const std::string padding(widths[i] - DisplayWidth(row[i]), ' ');
+      const std::string padding(widths[i] - platform::utf8::CountCharacters(row[i]), ' ');
       const bool right = i < rightAligned.size() && rightAligned[i];
       if (right) line += padding;
       line += row[i];

@@ -1,5 +1,9 @@
-// POSIX backend of the host file access: open/read, link/rename of a TemporaryFile, utimensat.
+// POSIX backend of the host file access: open/read, stat, utimensat, and buffers kept for the next
+// image.
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -8,22 +12,26 @@
 #include <cstring>
 
 #include "cli/host_files.h"
-#include "cli/temporary_file.h"
 
 namespace host {
 
 namespace {
 
-constexpr std::size_t LargestImage = 64 * 1024 * 1024;
+#ifdef __GLIBC__
+// Each image is read into buffers of its size, one image after another. glibc hands a freed buffer
+// of more than 128 KB back to the system (unmapped, or trimmed off the heap's top) and the next
+// image faults it in again, page by page: a tenth of a batch's time. Set as the library loads, so
+// that every run of the commands, in the program or in a test, keeps freed memory for the next.
+const bool memoryKept = [] {
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargestImage));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * LargestImage));
+  return true;
+}();
+#endif
 
 std::string Reason(int error) { return std::strerror(error); }
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
-  std::uint64_t fileBytes = 0;
-  return ReadFileStart(path, LargestImage, bytes, fileBytes, error);
-}
 
 bool ReadFileStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
                    std::string& error) {
@@ -84,37 +92,6 @@ bool NameTaken(const std::string& path) {
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bool replace, std::string& error) {
-  TemporaryFile temporary;  // removed on every way out but the rename
-  if (!temporary.Create(FolderOf(path), 0666, error) || !temporary.Write(bytes, error) || !temporary.Flush(error)) {
-    return WriteOutcome::Failed;
-  }
-  const char* const from = temporary.Path().c_str();
-  if (replace) {
-    if (::rename(from, path.c_str()) != 0) {
-      error = Reason(errno);
-      return WriteOutcome::Failed;
-    }
-    temporary.Renamed();
-  } else {
-    // A hard link never replaces an existing name, so no other writer is overrun between the
-    // check and the rename; file systems without hard links fall back to the check.
-    if (::link(from, path.c_str()) == 0) {
-      // Removed as the temporary file goes.
-    } else if (errno == EEXIST || NameTaken(path)) {
-      return WriteOutcome::Exists;
-    } else if (::rename(from, path.c_str()) != 0) {
-      error = Reason(errno);
-      return WriteOutcome::Failed;
-    } else {
-      temporary.Renamed();
-    }
-  }
-  // The folder is not synced: a crash may then lose the rename, but the name never holds a part
-  // of a file, since its data reached the disk before it got the name.
-  return WriteOutcome::Written;
 }
 
 bool SetModificationDay(const std::string& path, int year, int month, int day, std::string& error) {

@@ -1,6 +1,6 @@
-// POSIX steps of replacing an image: a temporary file given the image's owner, group and mode,
-// written, fsync'ed, renamed over the image, and an fsync of the folder so that the rename itself
-// survives a crash; the image is held by an flock on it meanwhile.
+// POSIX steps of a safe write: a temporary file (given the image's owner, group and mode when it
+// replaces one), written, fsync'ed, renamed over the target or linked to it, and an fsync of the
+// folder so that the new name itself survives a crash; an image is held by an flock on it meanwhile.
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -34,13 +34,13 @@ class PosixReplaceSteps : public ReplaceSteps {
     return resolved;
   }
 
-  bool Create(const std::string& folder, const std::string& model, std::string& temporary,
+  bool Create(const std::string& folder, const std::string& model, TemporaryFile& temporary,
               std::string& error) override {
+    if (model.empty()) return temporary.Create(folder, 0666, error);
     struct stat info {};
     const bool known = ::stat(model.c_str(), &info) == 0;
-    if (!temporary_.Create(folder, 0600, error)) return false;
-    temporary = temporary_.Path();
-    const int fd = static_cast<int>(temporary_.Native());
+    if (!temporary.Create(folder, 0600, error)) return false;
+    const int fd = static_cast<int>(temporary.Native());
     // The owner and group first (a change of owner clears the set-user-ID bits), as far as the
     // system lets this user: root keeps both; the owner of the image keeps its group when a member
     // of it. What cannot be kept was refused or told, from HeldImage::OwnerLost and GroupLost.
@@ -48,35 +48,47 @@ class PosixReplaceSteps : public ReplaceSteps {
     // The umask does not reach fchmod: the new image keeps the old one's permissions exactly.
     if (::fchmod(fd, known ? (info.st_mode & 07777) : 0666) != 0) {
       error = Reason();
-      temporary_.Remove();
       return false;
     }
     return true;
   }
 
-  bool Write(volume::ByteSpan bytes, std::string& error) override { return temporary_.Write(bytes, error); }
+  bool Write(TemporaryFile& temporary, volume::ByteSpan bytes, std::string& error) override {
+    return temporary.Write(bytes, error);
+  }
 
-  bool Flush(std::string& error) override { return temporary_.Flush(error); }
+  bool Flush(TemporaryFile& temporary, std::string& error) override { return temporary.Flush(error); }
 
-  bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  bool Rename(TemporaryFile& temporary, const std::string& path, std::string& error) override {
+    if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
       error = Reason();
       return false;
     }
-    temporary_.Renamed();
-    const std::string folder = FolderOf(path);
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
+    temporary.Renamed();
     return true;
   }
 
-  void Discard(const std::string&) override { temporary_.Remove(); }
+  // A hard link never replaces an existing name, so no other writer is overrun between a check
+  // and the rename; file systems without hard links fall back to the check.
+  LinkOutcome Link(TemporaryFile& temporary, const std::string& path, std::string& error) override {
+    if (::link(temporary.Path().c_str(), path.c_str()) == 0) {
+      temporary.Remove();
+      return LinkOutcome::Linked;
+    }
+    if (errno == EEXIST || NameTaken(path)) return LinkOutcome::Exists;
+    return Rename(temporary, path, error) ? LinkOutcome::Linked : LinkOutcome::Failed;
+  }
 
- private:
-  TemporaryFile temporary_;
+  // A folder this user may write but not read cannot be opened to flush it, and some file systems
+  // have nothing to flush for a folder (EINVAL): the rename then stands as the system keeps it.
+  bool SyncFolder(const std::string& folder, std::string& error) override {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    if (!synced) error = Reason();
+    ::close(fd);
+    return synced;
+  }
 };
 
 std::string UserName(uid_t uid) {
@@ -137,13 +149,16 @@ class PosixHeldImage : public HeldImage {
 
 }  // namespace
 
-std::unique_ptr<ReplaceSteps> SystemReplaceSteps() { return std::make_unique<PosixReplaceSteps>(); }
+ReplaceSteps& SystemSteps() {
+  static PosixReplaceSteps steps;
+  return steps;
+}
 
 // The lock is advisory: it holds off other runs of trovik-cli, not other programs. A file system
 // that has no locks (flock failing with ENOLCK, as NFS without its lock service, or EOPNOTSUPP)
 // leaves the image unlocked, and the change goes on guarded by the last check only.
 HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error) {
-  const std::string target = PosixReplaceSteps().Resolve(path);
+  const std::string target = SystemSteps().Resolve(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

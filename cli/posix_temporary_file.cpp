@@ -14,38 +14,13 @@
 
 #include "cli/host_files.h"
 #include "cli/temporary_file.h"
+#include "cli/temporary_slots.h"
 
 namespace host {
 
 namespace {
 
-// The names of the temporary files now open, for the signal handler. A name that finds no free
-// slot (more than 16 at once, or longer than 4 KB) still works, but a signal leaves its file.
-constexpr int SlotCount = 16;
-constexpr std::size_t NameBytes = 4096;
-enum SlotState : int { FreeSlot, FillingSlot, LiveSlot };
-struct Slot {
-  std::atomic<int> state{FreeSlot};
-  char name[NameBytes];
-};
-Slot slots[SlotCount];
-static_assert(std::atomic<int>::is_always_lock_free);
-
-int Register(const std::string& name) {
-  if (name.size() >= NameBytes) return -1;
-  for (int i = 0; i < SlotCount; ++i) {
-    int expected = FreeSlot;
-    if (!slots[i].state.compare_exchange_strong(expected, FillingSlot)) continue;
-    std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
-    slots[i].state.store(LiveSlot);
-    return i;
-  }
-  return -1;
-}
-
-void Unregister(int slot) {
-  if (slot >= 0) slots[slot].state.store(FreeSlot);
-}
+TemporarySlots<char> slots;
 
 const int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -54,18 +29,20 @@ const int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // handler returns.
 extern "C" void RemoveTemporariesAndEnd(int signal) {
   const int saved = errno;
-  for (Slot& slot : slots) {
-    if (slot.state.load() == LiveSlot) ::unlink(slot.name);
-  }
+  slots.RemoveAll([](const char* name) { ::unlink(name); });
   errno = saved;
   ::raise(signal);
 }
 
-// Installed before each temporary file, where the signal still has its default action: a signal
+// Installed before the first temporary file, where the signal still has its default action: a signal
 // the program was started with ignored (as by nohup, or `&` in a script) stays ignored. A
 // file-size limit (ulimit -f) would end the program with SIGXFSZ at the write that crosses it;
 // ignored, that write fails with EFBIG ("File too large") and the file is removed as on any failure.
+// Once a process: a forked child installs them anew.
 void InstallHandlers() {
+  static pid_t installedIn = 0;
+  if (installedIn == ::getpid()) return;
+  installedIn = ::getpid();
   ::signal(SIGXFSZ, SIG_IGN);
   for (const int signal : EndingSignals) {
     struct sigaction old {};
@@ -144,7 +121,7 @@ bool TemporaryFile::Create(const std::string& folder, unsigned mode, std::string
     return false;
   }
   native_ = fd;
-  slot_ = Register(path_);
+  slot_ = slots.Register(path_);
   // Held while the file is open, so that no other run takes it for a stale one; a file system
   // without locks leaves only the process number to tell.
   ::flock(fd, LOCK_EX | LOCK_NB);
@@ -181,7 +158,7 @@ bool TemporaryFile::Flush(std::string& error) {
 
 void TemporaryFile::Renamed() {
   Close();
-  Unregister(slot_);
+  slots.Unregister(slot_);
   slot_ = -1;
   path_.clear();
 }
@@ -189,7 +166,7 @@ void TemporaryFile::Renamed() {
 void TemporaryFile::Remove() {
   Close();
   if (!path_.empty()) ::unlink(path_.c_str());
-  Unregister(slot_);
+  slots.Unregister(slot_);
   slot_ = -1;
   path_.clear();
 }

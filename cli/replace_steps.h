@@ -1,35 +1,70 @@
-// Putting new bytes in place of an existing image: written to a temporary file beside it, flushed
-// to disk, then renamed over it, so that the image holds either all of the old bytes or all of
-// the new. The steps sit behind an interface, one backend per OS; tests wrap it to fail a step.
+// The one way trovik-cli writes a file, new output or changed image alike: a temporary file beside
+// the target is written, flushed to disk and renamed over the target (or linked to it, when an
+// existing file must never be replaced), then the folder is flushed so that the new name survives
+// a crash. The target thus holds either all of its old bytes or all of the new. The steps sit
+// behind an interface, one backend per OS; tests install steps that wrap the system's to fail one.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "cli/temporary_file.h"
 #include "volume/image.h"
 
 namespace host {
+
+enum class LinkOutcome { Linked, Exists, Failed };
 
 class ReplaceSteps {
  public:
   virtual ~ReplaceSteps() = default;
   // The file a name leads to (a symbolic link is followed, so the link stays a link).
   virtual std::string Resolve(const std::string& path) = 0;
-  // Creates an empty temporary file in `folder` with the permissions, owner and group of `model`
-  // (those the system lets this user give it), kept open; a temporary file made and not kept is
-  // removed. Every temporary file is one of host::TemporaryFile's.
-  virtual bool Create(const std::string& folder, const std::string& model, std::string& temporary,
+  // Creates the empty `temporary` file in `folder`, kept open: with the permissions, owner and
+  // group of `model` (those the system lets this user give it), or as any new file when `model`
+  // is empty. A file made and not kept is removed with `temporary`.
+  virtual bool Create(const std::string& folder, const std::string& model, TemporaryFile& temporary,
                       std::string& error) = 0;
-  virtual bool Write(volume::ByteSpan bytes, std::string& error) = 0;
-  // Flushes the temporary file to disk and closes it.
-  virtual bool Flush(std::string& error) = 0;
-  virtual bool Rename(const std::string& temporary, const std::string& path, std::string& error) = 0;
-  // Closes and removes the temporary file after a failed step.
-  virtual void Discard(const std::string& temporary) = 0;
+  virtual bool Write(TemporaryFile& temporary, volume::ByteSpan bytes, std::string& error) = 0;
+  // Flushes the file to disk and closes it.
+  virtual bool Flush(TemporaryFile& temporary, std::string& error) = 0;
+  // Renames the file to `path`, replacing what has that name.
+  virtual bool Rename(TemporaryFile& temporary, const std::string& path, std::string& error) = 0;
+  // Gives the file the name `path` unless something has it already (Exists), even something made
+  // by another program an instant before.
+  virtual LinkOutcome Link(TemporaryFile& temporary, const std::string& path, std::string& error) = 0;
+  // Flushes the folder's entries to disk, so that a rename or link in it survives a crash.
+  virtual bool SyncFolder(const std::string& folder, std::string& error) = 0;
 };
 
 // The operating system's own steps.
-std::unique_ptr<ReplaceSteps> SystemReplaceSteps();
+ReplaceSteps& SystemSteps();
+// The steps every write takes: the system's unless others were installed (nullptr puts the
+// system's back). Only tests install any.
+ReplaceSteps& InstalledSteps();
+void InstallSteps(ReplaceSteps* steps);
+
+enum class Placement {
+  NewName,         // an existing file of that name is never replaced (Exists)
+  Replace,         // whatever has the name is replaced
+  ReplaceInPlace,  // the file the name leads to is replaced, keeping its permissions, owner, group
+};
+
+class HeldImage;
+
+enum class WriteOutcome {
+  Written,
+  Exists,     // NewName found the name taken: nothing written
+  Changed,    // the held image changed meanwhile: nothing written
+  Failed,     // the target is as it was, and no temporary file is left
+  NotSynced,  // the target holds the new bytes, but its folder could not be flushed to disk (said
+              // in `error`)
+};
+// Writes `bytes` to `path` by `steps`, in pieces of `pieceBytes`. With `held`, the image must still
+// be as it was read (`original`) just before the rename, or nothing is written (Changed).
+WriteOutcome WriteSafely(const std::string& path, volume::ByteSpan bytes, Placement placement, ReplaceSteps& steps,
+                         std::string& error, HeldImage* held = nullptr, volume::ByteSpan original = {},
+                         std::size_t pieceBytes = 64 * 1024);
 
 // An image held against other runs of trovik-cli from before it is read until it is replaced.
 // On POSIX an exclusive flock on the image file itself; since a change replaces that file by
@@ -64,13 +99,5 @@ HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held,
 // Whether the file is marked read-only: no write permission bit at all on POSIX (root too), the
 // read-only attribute on Windows.
 bool IsReadOnly(const std::string& path);
-
-enum class ReplaceOutcome { Replaced, Failed, Changed };
-// Replaces the file `path` leads to with `bytes`, writing in pieces of `pieceBytes`; on any
-// failure the file is left as it was and no temporary file remains. With `held`, the image must
-// still be as it was read (`original`) just before the rename, or nothing is replaced (Changed).
-ReplaceOutcome ReplaceFile(const std::string& path, volume::ByteSpan bytes, ReplaceSteps& steps, std::string& error,
-                           HeldImage* held = nullptr, volume::ByteSpan original = {},
-                           std::size_t pieceBytes = 64 * 1024);
 
 }  // namespace host

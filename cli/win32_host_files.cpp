@@ -1,17 +1,14 @@
-// Windows backend of the host file access: UTF-8 names turned into wide names for CreateFileW and
-// MoveFileExW (of a TemporaryFile), so that every name reaches the file system intact.
+// Windows backend of the host file access: UTF-8 names turned into wide names for CreateFileW, so
+// that every name reaches the file system intact.
 #include <windows.h>
 #include <algorithm>
 
 #include "cli/host_files.h"
-#include "cli/temporary_file.h"
 #include "cli/win32_wide.h"
 
 namespace host {
 
 namespace {
-
-constexpr std::size_t LargestImage = 64 * 1024 * 1024;
 
 std::string Reason(DWORD code) {
   switch (code) {
@@ -46,11 +43,6 @@ class Handle {
 };
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, volume::Bytes& bytes, std::string& error) {
-  std::uint64_t fileBytes = 0;
-  return ReadFileStart(path, LargestImage, bytes, fileBytes, error);
-}
 
 bool ReadFileStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
                    std::string& error) {
@@ -105,23 +97,6 @@ bool NameTaken(const std::string& path) { return GetFileAttributesW(Wide(path).c
 bool IsFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-WriteOutcome WriteFileSafely(const std::string& path, volume::ByteSpan bytes, bool replace, std::string& error) {
-  TemporaryFile temporary;  // removed on every way out but the move
-  if (!temporary.Create(FolderOf(path), 0, error) || !temporary.Write(bytes, error) || !temporary.Flush(error)) {
-    return WriteOutcome::Failed;
-  }
-  // Without MOVEFILE_REPLACE_EXISTING the move never overruns an existing name.
-  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!MoveFileExW(Wide(temporary.Path()).c_str(), Wide(path).c_str(), flags)) {
-    const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return WriteOutcome::Exists;
-    error = Reason(code);
-    return WriteOutcome::Failed;
-  }
-  temporary.Renamed();
-  return WriteOutcome::Written;
 }
 
 bool SetModificationDay(const std::string& path, int year, int month, int day, std::string& error) {

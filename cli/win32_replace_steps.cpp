@@ -1,6 +1,6 @@
-// Windows steps of replacing an image: a TemporaryFile written and flushed, then MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; names are UTF-8 turned wide. The image is
-// held by a named mutex that stands for it.
+// Windows steps of a safe write: a TemporaryFile written and flushed, then MoveFileExW with
+// MOVEFILE_WRITE_THROUGH, and MOVEFILE_REPLACE_EXISTING unless an existing file must be kept;
+// names are UTF-8 turned wide. An image is held by a named mutex that stands for it.
 #include <windows.h>
 
 #include <algorithm>
@@ -24,27 +24,42 @@ class Win32ReplaceSteps : public ReplaceSteps {
   std::string Resolve(const std::string& path) override { return path; }
 
   // The new file takes the folder's default permissions, as a file saved by any program does.
-  bool Create(const std::string& folder, const std::string&, std::string& temporary, std::string& error) override {
-    if (!temporary_.Create(folder, 0, error)) return false;
-    temporary = temporary_.Path();
+  bool Create(const std::string& folder, const std::string&, TemporaryFile& temporary, std::string& error) override {
+    return temporary.Create(folder, 0, error);
+  }
+
+  bool Write(TemporaryFile& temporary, volume::ByteSpan bytes, std::string& error) override {
+    return temporary.Write(bytes, error);
+  }
+
+  bool Flush(TemporaryFile& temporary, std::string& error) override { return temporary.Flush(error); }
+
+  bool Rename(TemporaryFile& temporary, const std::string& path, std::string& error) override {
+    if (!Move(temporary, path, MOVEFILE_REPLACE_EXISTING)) return Failed(error);
+    temporary.Renamed();
     return true;
   }
 
-  bool Write(volume::ByteSpan bytes, std::string& error) override { return temporary_.Write(bytes, error); }
-
-  bool Flush(std::string& error) override { return temporary_.Flush(error); }
-
-  bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    if (!MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return Failed(error);
-    temporary_.Renamed();
-    return true;
+  // Without MOVEFILE_REPLACE_EXISTING the move never overruns an existing name.
+  LinkOutcome Link(TemporaryFile& temporary, const std::string& path, std::string& error) override {
+    if (!Move(temporary, path, 0)) {
+      const DWORD code = GetLastError();
+      if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return LinkOutcome::Exists;
+      Failed(error);
+      return LinkOutcome::Failed;
+    }
+    temporary.Renamed();
+    return LinkOutcome::Linked;
   }
 
-  void Discard(const std::string&) override { temporary_.Remove(); }
+  // MOVEFILE_WRITE_THROUGH has the move on disk before it returns: the folder has nothing left to
+  // flush.
+  bool SyncFolder(const std::string&, std::string&) override { return true; }
 
  private:
-  TemporaryFile temporary_;
+  static bool Move(const TemporaryFile& temporary, const std::string& path, DWORD flags) {
+    return MoveFileExW(Wide(temporary.Path()).c_str(), Wide(path).c_str(), flags | MOVEFILE_WRITE_THROUGH) != 0;
+  }
 };
 
 // The name of the mutex that stands for the image: after the file's final path (links and
@@ -124,7 +139,10 @@ class Win32HeldImage : public HeldImage {
 
 }  // namespace
 
-std::unique_ptr<ReplaceSteps> SystemReplaceSteps() { return std::make_unique<Win32ReplaceSteps>(); }
+ReplaceSteps& SystemSteps() {
+  static Win32ReplaceSteps steps;
+  return steps;
+}
 
 // Windows refuses to rename over a file that any program holds open, so a run waiting for the image
 // must not hold it open: the lock is a named mutex that stands for the image (Global, for every

@@ -10,42 +10,17 @@
 
 #include "cli/host_files.h"
 #include "cli/temporary_file.h"
+#include "cli/temporary_slots.h"
 #include "cli/win32_wide.h"
 
 namespace host {
 
 namespace {
 
-constexpr int SlotCount = 16;
-constexpr std::size_t NameChars = 4096;
-enum SlotState : int { FreeSlot, FillingSlot, LiveSlot };
-struct Slot {
-  std::atomic<int> state{FreeSlot};
-  wchar_t name[NameChars];
-};
-Slot slots[SlotCount];
-
-int Register(const std::wstring& name) {
-  if (name.size() >= NameChars) return -1;
-  for (int i = 0; i < SlotCount; ++i) {
-    int expected = FreeSlot;
-    if (!slots[i].state.compare_exchange_strong(expected, FillingSlot)) continue;
-    name.copy(slots[i].name, name.size());
-    slots[i].name[name.size()] = L'\0';
-    slots[i].state.store(LiveSlot);
-    return i;
-  }
-  return -1;
-}
-
-void Unregister(int slot) {
-  if (slot >= 0) slots[slot].state.store(FreeSlot);
-}
+TemporarySlots<wchar_t> slots;
 
 BOOL WINAPI DeleteTemporariesAndEnd(DWORD) {
-  for (Slot& slot : slots) {
-    if (slot.state.load() == LiveSlot) DeleteFileW(slot.name);
-  }
+  slots.RemoveAll([](const wchar_t* name) { DeleteFileW(name); });
   return FALSE;  // on to the default handler, which ends the program
 }
 
@@ -108,7 +83,7 @@ bool TemporaryFile::Create(const std::string& folder, unsigned, std::string& err
     return false;
   }
   native_ = reinterpret_cast<std::intptr_t>(file);
-  slot_ = Register(wide);
+  slot_ = slots.Register(wide);
   return true;
 }
 
@@ -146,7 +121,7 @@ bool TemporaryFile::Flush(std::string& error) {
 
 void TemporaryFile::Renamed() {
   Close();
-  Unregister(slot_);
+  slots.Unregister(slot_);
   slot_ = -1;
   path_.clear();
 }
@@ -154,7 +129,7 @@ void TemporaryFile::Renamed() {
 void TemporaryFile::Remove() {
   Close();
   if (!path_.empty()) DeleteFileW(Wide(path_).c_str());
-  Unregister(slot_);
+  slots.Unregister(slot_);
   slot_ = -1;
   path_.clear();
 }

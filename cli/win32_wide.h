@@ -3,16 +3,18 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+#include "platform/files/utf8.h"
 
 namespace host {
 
+// A name that is no well-formed UTF-8 becomes one Windows refuses as invalid, so that every call
+// on it fails rather than reaching another file.
 inline std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
+  const std::optional<std::u16string> units = platform::utf8::ToUtf16(text);
+  return units ? std::wstring(units->begin(), units->end()) : std::wstring(L"<>");
 }
 
 // A wide, NUL-ended text from Windows (a found file name, a command-line argument) as UTF-8.

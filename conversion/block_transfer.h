@@ -2,10 +2,8 @@
 // through the two module-level record files. Every block read is reported to the installed report.
 #pragma once
 
-#include <string>
-
 #include "conversion/conversion_report.h"
-#include "conversion/disk_geometry.h"
+#include "format/disk_geometry.h"
 #include "platform/files/record_file.h"
 
 // The source image and the destination volume, for the whole life of the program.
@@ -13,11 +11,6 @@ extern platform::TRecordFile SourceFile;
 extern platform::TRecordFile DestFile;
 // Receives each sector read before it is copied into its half of the block.
 extern TSector SectorBuffer;
-
-// "B=… T=… S1=… S2=…", appended to the log for every block read.
-std::string LogLine(std::int32_t Block, std::int32_t Track, std::int32_t S1, std::int32_t S2);
-// "T = … s=… rec= …", the status text set before a block's first sector is read.
-std::string StatusText(std::int32_t Track, std::int32_t S1, std::int32_t Record);
 
 // Where block reads leave their log line and status text; the window installs itself once.
 // Without a report, block reads report nowhere.

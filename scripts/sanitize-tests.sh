@@ -18,9 +18,9 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Re
   -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer -fsanitize=fuzzer-no-link" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DTROVIK_WITH_FUZZ=ON -DTROVIK_WITH_BENCH=OFF >/dev/null
 
-tests=(files/files_tests conversion/conversion_tests volume/volume_tests cli/cli_tests controls/deftedit_rules_test)
+tests=(files/files_tests format/format_tests conversion/conversion_tests volume/volume_tests cli/cli_tests controls/deftedit_rules_test)
 fuzz_targets=(names conversion image directory text edits extract deftedit)
-gui_tests=(ui/ui_base_test ui/ui_controls_test controls/deftedit_widget_test window/window_tests window/block_text_tests)
+gui_tests=(ui/ui_base_test ui/ui_controls_test controls/deftedit_widget_test window/window_tests)
 build_targets=("${tests[@]##*/}" "${fuzz_targets[@]/#/fuzz_}")
 if ((gui)); then build_targets+=("${gui_tests[@]##*/}" trovik e2e_fixture); fi
 if ((build_only)); then build_targets=("${fuzz_targets[@]/#/fuzz_}"); fi

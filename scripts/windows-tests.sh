@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the file layer, the conversion core, the volume library, trovik-cli.exe, the window
-# trovik.exe (on the UI layer's Win32 backend) and their tests for Windows with MinGW-w64, and runs
-# the tests under Wine in a throw-away prefix, the window's end to end on an Xvfb of its own; fails
-# when any of them fails.
+# Cross-builds the file layer, the format library, the conversion run, the volume library,
+# trovik-cli.exe, the window trovik.exe (on the UI layer's Win32 backend) and their tests for
+# Windows with MinGW-w64, and runs the tests under Wine in a throw-away prefix, the window's end to
+# end on an Xvfb of its own; fails when any of them fails.
 # Usage: scripts/windows-tests.sh [build folder, default build/windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +32,7 @@ echo "== cross-building the core, the window and their tests"
 # Test discovery would run the .exe files at build time; they run below, under Wine, instead.
 cmake -S . -B "$out/core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
   -DTROVIK_WITH_GUI=ON -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-cmake --build "$out/core" --target files_tests conversion_tests volume_tests cli_tests trovik-cli \
+cmake --build "$out/core" --target files_tests format_tests conversion_tests volume_tests cli_tests trovik-cli \
   trovik deftedit_rules_test win32_layer_test e2e_fixture
 
 # A program for a bare Windows: it asks for nothing but the system's own libraries.
@@ -58,7 +58,8 @@ wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 "$wineserver" -w
 
-for test in files/files_tests conversion/conversion_tests volume/volume_tests cli/cli_tests controls/deftedit_rules_test; do
+for test in files/files_tests format/format_tests conversion/conversion_tests volume/volume_tests cli/cli_tests \
+  controls/deftedit_rules_test; do
   echo "== $test.exe under Wine"
   if ! "$wine" "$out/core/tests/$test.exe" --gtest_brief=1; then status=1; fi
 done

@@ -2,46 +2,12 @@
 #include "volume/directory.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <cstdio>
+
+#include "format/names.h"
 
 namespace volume {
 
 namespace {
-
-int Get16(ByteSpan bytes, std::size_t at) { return bytes[at] | bytes[at + 1] << 8; }
-
-std::string ReadName(ByteSpan entry, std::size_t at, int maxLength, int& storedLength) {
-  storedLength = entry[at];
-  const int length = std::min(storedLength, maxLength);
-  return std::string(entry.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                     entry.begin() + static_cast<std::ptrdiff_t>(at + 1 + static_cast<std::size_t>(length)));
-}
-
-// The Filer takes these apart as volume, size or wildcard syntax, so no stored name holds them.
-bool LegalNameCharacter(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (code <= 0x20 || code >= 0x7F) return false;
-  return std::string_view(":=?,$[").find(c) == std::string_view::npos;
-}
-
-std::string Hex(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-  return text;
-}
-
-// Why a name is not legal, or empty.
-std::string NameProblem(const std::string& name, int storedLength, int maxLength) {
-  if (storedLength < 1 || storedLength > maxLength) {
-    return "name length " + std::to_string(storedLength) + " is not 1 to " + std::to_string(maxLength);
-  }
-  for (char c : name) {
-    if (!LegalNameCharacter(c)) return "name holds the illegal character " + Hex(static_cast<unsigned char>(c));
-  }
-  return {};
-}
 
 std::string DateProblem(const PDate& date) {
   if (date.state == DateState::Invalid) return "bad date";
@@ -50,26 +16,16 @@ std::string DateProblem(const PDate& date) {
 
 std::string Range(int first, int next) { return "blocks " + std::to_string(first) + "-" + std::to_string(next - 1); }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-  });
-}
-
-bool EmptySlot(const DirectoryEntry& entry) {
-  return entry.nameLength == 0 && entry.firstBlock == 0 && entry.nextBlock == 0;
-}
-
 DirectoryEntry ReadEntry(ByteSpan area, int slot) {
   const ByteSpan raw = area.subspan(static_cast<std::size_t>(slot) * DirectoryEntryBytes, DirectoryEntryBytes);
   DirectoryEntry entry;
   entry.slot = slot;
-  entry.firstBlock = Get16(raw, 0);
-  entry.nextBlock = Get16(raw, 2);
-  entry.kind = Get16(raw, 4) & 0x0F;
-  entry.name = ReadName(raw, 6, MaxFileNameLength, entry.nameLength);
-  entry.lastBlockBytes = Get16(raw, 22);
-  entry.dateWord = static_cast<std::uint16_t>(Get16(raw, 24));
+  entry.firstBlock = Get16(raw, FirstBlockField);
+  entry.nextBlock = Get16(raw, NextBlockField);
+  entry.kind = KindOf(Get16(raw, KindField));
+  entry.name = StoredName(raw, MaxFileNameLength, entry.nameLength);
+  entry.lastBlockBytes = Get16(raw, LastBlockBytesField);
+  entry.dateWord = static_cast<std::uint16_t>(Get16(raw, FileDateField));
   entry.date = DecodeDate(entry.dateWord);
   return entry;
 }
@@ -81,7 +37,7 @@ bool SameFile(const DirectoryEntry& a, const DirectoryEntry& b) {
 // A slot past the file count looks like a live file when every field is one a file could have.
 // One that repeats a live entry is what shifting the entries down leaves behind, not a lost file.
 bool LooksLive(const DirectoryEntry& entry, const Directory& directory, int volumeBlocks) {
-  if (!NameProblem(entry.name, entry.nameLength, MaxFileNameLength).empty()) return false;
+  if (!StoredNameProblem(entry.name, entry.nameLength, MaxFileNameLength).empty()) return false;
   if (entry.firstBlock < directory.FilesStart() || entry.nextBlock <= entry.firstBlock ||
       entry.nextBlock > volumeBlocks)
     return false;
@@ -91,75 +47,6 @@ bool LooksLive(const DirectoryEntry& entry, const Directory& directory, int volu
 }
 
 }  // namespace
-
-PDate DecodeDate(std::uint16_t word) {
-  PDate date;
-  date.month = word & 0x0F;
-  date.day = (word >> 4) & 0x1F;
-  const int year = word >> 9;
-  if (date.month == 0) return PDate{};
-  if (year == 100) {
-    date.state = DateState::BeingWritten;
-    return date;
-  }
-  date.year = year < 40 ? 2000 + year : 1900 + year;
-  const bool valid = year < 100 && IsCalendarDay({date.year, date.month, date.day});
-  date.state = valid ? DateState::Valid : DateState::Invalid;
-  return date;
-}
-
-bool IsCalendarDay(const CivilDate& date) {
-  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) return false;
-  return std::chrono::year_month_day{std::chrono::year{date.year},
-                                     std::chrono::month{static_cast<unsigned>(date.month)},
-                                     std::chrono::day{static_cast<unsigned>(date.day)}}
-      .ok();
-}
-
-std::string EncodeDate(const CivilDate& date, std::uint16_t& word) {
-  if (!IsCalendarDay(date)) return "no such day";
-  if (date.year < 1940 || date.year > 2039) {
-    return "the p-System reads years 1940 to 2039 only, not " + std::to_string(date.year);
-  }
-  const int year = date.year % 100;
-  word = static_cast<std::uint16_t>(year << 9 | date.day << 4 | date.month);
-  return {};
-}
-
-bool ParseDate(std::string_view text, CivilDate& date) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {0, 0, 0};
-  const std::size_t starts[3] = {0, 5, 8};
-  const std::size_t lengths[3] = {4, 2, 2};
-  for (int p = 0; p < 3; ++p) {
-    for (std::size_t i = 0; i < lengths[p]; ++i) {
-      const char c = text[starts[p] + i];
-      if (c < '0' || c > '9') return false;
-      parts[p] = parts[p] * 10 + (c - '0');
-    }
-  }
-  date = {parts[0], parts[1], parts[2]};
-  return true;
-}
-
-std::string FormatDate(const PDate& date) {
-  switch (date.state) {
-    case DateState::None: return "";
-    case DateState::BeingWritten: return "being written";
-    case DateState::Invalid: return "bad date";
-    case DateState::Valid: break;
-  }
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
-}
-
-std::string KindName(int kind) {
-  static constexpr const char* kNames[] = {"untyped", "bad",  "code", "text",     "info",
-                                           "data",    "graf", "foto", "securedir"};
-  if (kind >= 0 && kind < 9) return kNames[kind];
-  return "kind " + std::to_string(kind);
-}
 
 std::int64_t DirectoryEntry::Length() const {
   if (nextBlock <= firstBlock) return 0;
@@ -172,13 +59,13 @@ std::optional<Directory> ReadDirectory(ByteSpan volume, int imageBlocks) {
   const ByteSpan area =
       volume.subspan(DirectoryFirstBlock * BlockBytes, (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes);
   Directory directory;
-  directory.firstBlock = Get16(area, 0);
-  directory.directoryEnd = Get16(area, 2);
-  directory.kind = Get16(area, 4) & 0x0F;
-  directory.volumeName = ReadName(area, 6, MaxVolumeNameLength, directory.nameLength);
-  directory.blocks = Get16(area, 14);
-  directory.fileCount = Get16(area, 16);
-  directory.dateWord = static_cast<std::uint16_t>(Get16(area, 20));
+  directory.firstBlock = Get16(area, FirstBlockField);
+  directory.directoryEnd = Get16(area, NextBlockField);
+  directory.kind = KindOf(Get16(area, KindField));
+  directory.volumeName = StoredName(area, MaxVolumeNameLength, directory.nameLength);
+  directory.blocks = Get16(area, VolumeBlocksField);
+  directory.fileCount = Get16(area, FileCountField);
+  directory.dateWord = static_cast<std::uint16_t>(Get16(area, VolumeDateField));
   directory.date = DecodeDate(directory.dateWord);
   const int slots = std::clamp(directory.fileCount, 0, MaxFiles);
   for (int slot = 1; slot <= slots; ++slot) directory.entries.push_back(ReadEntry(area, slot));
@@ -227,7 +114,7 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
           ", not 6 (or 10 with a duplicate)");
   }
   if (directory.kind != 0) fatal("volume entry has kind " + std::to_string(directory.kind) + ", not 0");
-  if (std::string why = NameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
+  if (std::string why = StoredNameProblem(volumeName, directory.nameLength, MaxVolumeNameLength); !why.empty()) {
     fatal("volume " + why);
   }
   const int volumeBlocks = UsableBlocks(directory, imageBlocks);
@@ -260,7 +147,7 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
 
   const DirectoryEntry* previous = nullptr;
   for (const DirectoryEntry& entry : directory.entries) {
-    if (EmptySlot(entry)) {
+    if (entry.Empty()) {
       report(entry.slot, entry.name,
              "file count " + std::to_string(directory.fileCount) + " does not match the entries: entry " +
                  std::to_string(entry.slot) + " is empty",
@@ -286,7 +173,7 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
              true);
     }
     if (inside) previous = &entry;
-    if (std::string why = NameProblem(entry.name, entry.nameLength, MaxFileNameLength); !why.empty()) {
+    if (std::string why = StoredNameProblem(entry.name, entry.nameLength, MaxFileNameLength); !why.empty()) {
       report(entry.slot, entry.name, "bad " + why, true);
     }
     if (entry.lastBlockBytes < 1 || entry.lastBlockBytes > 512) {
@@ -300,7 +187,7 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
     // The p-System finds a file by its name ignoring case, so a second one of that name is lost.
     // The message names no slot, so that it stays the same when other entries move.
     for (const DirectoryEntry& other : directory.entries) {
-      if (&other != &entry && !EmptySlot(other) && SameNameIgnoringCase(other.name, entry.name)) {
+      if (&other != &entry && !other.Empty() && SameNameIgnoringCase(other.name, entry.name)) {
         report(entry.slot, entry.name, "duplicate name: another file is named " + other.name, false);
         break;
       }
@@ -354,15 +241,11 @@ int FreeBlocks(const Directory& directory, int imageBlocks) {
 }
 
 const DirectoryEntry* FindEntry(const Directory& directory, const std::string& name) {
-  auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
   const DirectoryEntry* folded = nullptr;
   int foldedMatches = 0;
   for (const DirectoryEntry& entry : directory.entries) {
     if (entry.name == name) return &entry;
-    if (lower(entry.name) == lower(name)) {
+    if (SameNameIgnoringCase(entry.name, name)) {
       folded = &entry;
       ++foldedMatches;
     }

@@ -1,58 +1,18 @@
 // The p-System directory in blocks 2 to 5 of a block-order volume: reading it with every field
-// bounded, the dates, the free space, and every problem a directory can hold.
+// bounded, the free space, and every problem a directory can hold.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "format/dates.h"
+#include "format/directory_layout.h"
+#include "format/kinds.h"
 #include "volume/image.h"
 
 namespace volume {
-
-constexpr int DirectoryFirstBlock = 2;
-constexpr int DirectoryEndBlock = 6;  // the first block after the directory
-// The Filer's Zero can keep a second copy of the directory in blocks 6-9; the volume entry then
-// ends the directory at block 10, and every change writes both copies.
-constexpr int DuplicateDirectoryEndBlock = 10;
-constexpr std::size_t DirectoryEntryBytes = 26;
-constexpr int MaxFiles = 77;
-constexpr int MaxVolumeNameLength = 7;
-constexpr int MaxFileNameLength = 15;
-
-enum class DateState { None, Valid, BeingWritten, Invalid };
-
-struct PDate {
-  DateState state = DateState::None;
-  int year = 0;  // full year, 1940 to 2039
-  int month = 0;
-  int day = 0;
-};
-
-// Dates have one rule for reading, writing and checking: a day is valid when the standard
-// calendar (std::chrono, the proleptic Gregorian one) has it, so 29 February only in leap years.
-struct CivilDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
-bool IsCalendarDay(const CivilDate& date);
-
-// Month in bits 0-3 (0 = no date), day in bits 4-8, year in bits 9-15; year 100 marks a file being
-// written; years 0-39 are 2000-2039 and 40-99 are 1940-1999.
-PDate DecodeDate(std::uint16_t word);
-// The date word the p-System reads back as this date. Returns why the date cannot be written, or "".
-std::string EncodeDate(const CivilDate& date, std::uint16_t& word);
-// "YYYY-MM-DD"; false for any other text.
-bool ParseDate(std::string_view text, CivilDate& date);
-// "1986-12-15"; "" for no date, "being written", or "bad date".
-std::string FormatDate(const PDate& date);
-
-// untyped, bad, code, text, info, data, graf, foto, securedir; other codes as "kind N".
-std::string KindName(int kind);
-constexpr int TextKind = 3;
 
 struct DirectoryEntry {
   int slot = 0;        // 1 for the first file entry
@@ -66,6 +26,8 @@ struct DirectoryEntry {
   std::uint16_t dateWord = 0;
   // (next - first - 1) x 512 + bytes in the last block; 0 for an entry whose blocks make no sense.
   std::int64_t Length() const;
+  // A slot that holds no file: no name and no blocks.
+  bool Empty() const { return nameLength == 0 && firstBlock == 0 && nextBlock == 0; }
 };
 
 struct Directory {

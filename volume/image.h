@@ -6,18 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
+
+#include "format/bytes.h"
+#include "format/disk_geometry.h"
 
 namespace volume {
 
-using ByteSpan = std::span<const std::uint8_t>;
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::size_t BlockBytes = 512;
-constexpr std::size_t FloppyBytes = 143360;       // 35 tracks x 16 sectors x 256 bytes = 280 blocks
-constexpr std::size_t LargeVolumeBytes = 819200;  // 1,600 blocks
+constexpr std::size_t FloppyBytes = BlockCount * BlockBytes;  // 35 tracks x 16 sectors x 256 bytes
+constexpr std::size_t LargeVolumeBytes = 819200;              // 1,600 blocks
 // A volume's block count is a word the p-System reads as a positive integer; the smallest volume
 // holds the boot blocks and the directory.
 constexpr int MaxVolumeBlocks = 32767;

@@ -5,23 +5,27 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "conversion/disk_geometry.h"
+#include "format/disk_geometry.h"
 #include "volume/directory.h"
 
 namespace volume {
 
 namespace {
 
-constexpr std::size_t SectorBytes = 256;
-
-// Copies one block of a DOS-order disk to `to`, through the Apple Pascal interleave.
-void GatherBlock(ByteSpan disk, int block, std::uint8_t* to) {
-  std::int32_t track = 0, s1 = 0, s2 = 0;
-  BlockToSectors(block, track, s1, s2);
-  const auto first = disk.begin() + static_cast<std::ptrdiff_t>((track * SectorsPerTrack + s1) * SectorBytes);
-  const auto second = disk.begin() + static_cast<std::ptrdiff_t>((track * SectorsPerTrack + s2) * SectorBytes);
-  std::copy(first, first + SectorBytes, to);
-  std::copy(second, second + SectorBytes, to + SectorBytes);
+// The first `blocks` blocks of a DOS-order disk in block order, through the Apple Pascal
+// interleave. Appended sector by sector rather than copied into a zeroed buffer: a batch of images
+// spends as long zeroing a buffer as filling it.
+Bytes GatherBlocks(ByteSpan disk, int blocks) {
+  Bytes volume;
+  volume.reserve(static_cast<std::size_t>(blocks) * BlockBytes);
+  for (int block = 0; block < blocks; ++block) {
+    const TBlockSectors sectors = BlockToSectors(block);
+    for (const std::int32_t sector : {sectors.S1, sectors.S2}) {
+      const auto first = disk.begin() + static_cast<std::ptrdiff_t>(SectorOffset(sectors.Track, sector));
+      volume.insert(volume.end(), first, first + SectorBytes);
+    }
+  }
+  return volume;
 }
 
 std::string Offset(std::size_t offset) {
@@ -45,7 +49,7 @@ Reading ReadUnder(ByteSpan volume, std::size_t offsetInImage, Strictness strictn
 }
 
 bool LooksLikeDosVtoc(ByteSpan disk) {
-  const std::size_t vtoc = 17 * SectorsPerTrack * SectorBytes;
+  const std::size_t vtoc = SectorOffset(17, 0);
   if (disk.size() < vtoc + SectorBytes) return false;
   const ByteSpan v = disk.subspan(vtoc, SectorBytes);
   return v[0x01] >= 1 && v[0x01] < 35 && v[0x02] < 16 && v[0x27] == 122 && v[0x34] == 35 && v[0x35] == 16 &&
@@ -85,12 +89,13 @@ OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Str
     return {OrderFinding::NoDirectory,
             header + "no p-System directory in block order (" + asBlocks.summary + ")" + SecondOpinion(disk, {})};
   }
-  const Bytes dosView = ToBlockOrder(disk, SectorOrder::Dos);
-  std::int32_t track = 0, s1 = 0, s2 = 0;
-  BlockToSectors(DirectoryFirstBlock, track, s1, s2);
+  // Read in DOS order, only the blocks up to the end of the duplicate directory are looked at:
+  // those are gathered, not the whole disk (of which a part may have been read).
+  const Bytes dosView = disk.size() == FloppyBytes ? GatherBlocks(disk, DuplicateDirectoryEndBlock) : Bytes();
+  const TBlockSectors directorySectors = BlockToSectors(DirectoryFirstBlock);
   const Reading asBlocks = ReadUnder(disk, blockOrderOffset, strictness, disk.size());
-  const Reading asDos = ReadUnder(dosView, static_cast<std::size_t>(track * SectorsPerTrack + s1) * SectorBytes,
-                                  strictness, dosView.size());
+  const Reading asDos = ReadUnder(dosView, SectorOffset(directorySectors.Track, directorySectors.S1), strictness,
+                                  dosView.empty() ? 0 : disk.size());
 
   if (asBlocks.plausible && asDos.plausible) {
     if (declared) {
@@ -122,9 +127,7 @@ OrderVerdict DetectOrder(ByteSpan disk, std::optional<SectorOrder> declared, Str
 Bytes ToBlockOrder(ByteSpan disk, SectorOrder order) {
   if (order == SectorOrder::Block) return Bytes(disk.begin(), disk.end());
   if (disk.size() != FloppyBytes) return {};
-  Bytes volume(FloppyBytes);
-  for (int block = 0; block < BlockCount; ++block) GatherBlock(disk, block, volume.data() + block * BlockBytes);
-  return volume;
+  return GatherBlocks(disk, BlockCount);
 }
 
 Bytes ToDosOrder(ByteSpan volume) {

@@ -4,40 +4,22 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <set>
 
-#include "volume/text_file.h"
+#include "format/names.h"
 
 namespace volume {
 
 namespace {
 
-constexpr std::uint8_t Nul = 0x00;
-constexpr std::uint8_t Dle = 0x10;
-constexpr std::uint8_t Cr = 0x0D;
-constexpr std::uint8_t Lf = 0x0A;
-constexpr std::size_t PageRoom = TextPageBytes - 1;  // a page ends in at least one NUL
-constexpr int MaxIndentCode = 255 - 32;
-
 using Record = std::array<std::uint8_t, DirectoryEntryBytes>;
 
-int Get16(const std::uint8_t* at) { return at[0] | at[1] << 8; }
-void Put16(std::uint8_t* at, int value) {
-  at[0] = static_cast<std::uint8_t>(value & 0xFF);
-  at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-int First(const Record& record) { return Get16(&record[0]); }
-int Next(const Record& record) { return Get16(&record[2]); }
+int First(const Record& record) { return Get16(record, FirstBlockField); }
+int Next(const Record& record) { return Get16(record, NextBlockField); }
+bool BadBlocks(const Record& record) { return KindOf(Get16(record, KindField)) == BadKind; }
 std::string NameOf(const Record& record) {
-  const int length = std::min<int>(record[6], MaxFileNameLength);
-  return std::string(record.begin() + 7, record.begin() + 7 + length);
-}
-void SetName(Record& record, const std::string& name) {
-  std::fill(record.begin() + 6, record.begin() + 22, 0);
-  record[6] = static_cast<std::uint8_t>(name.size());
-  std::copy(name.begin(), name.end(), record.begin() + 7);
+  int storedLength = 0;
+  return StoredName(record, MaxFileNameLength, storedLength);
 }
 
 std::uint8_t* DirectoryArea(Bytes& volume) { return volume.data() + DirectoryFirstBlock * BlockBytes; }
@@ -58,13 +40,13 @@ Record RecordAt(const std::uint8_t* area, int slot) {
 }
 
 // An empty slot inside the count is no file: a change (only ever a forced one) drops it.
-bool EmptyRecord(const Record& record) { return record[6] == 0 && First(record) == 0 && Next(record) == 0; }
+bool EmptyRecord(const Record& record) { return record[NameField] == 0 && First(record) == 0 && Next(record) == 0; }
 
 Records ReadRecords(const Bytes& volume) {
   Records records;
   const std::uint8_t* area = volume.data() + DirectoryFirstBlock * BlockBytes;
   std::copy(area, area + DirectoryEntryBytes, records.volumeEntry.begin());
-  const int count = std::clamp(Get16(area + 16), 0, MaxFiles);
+  const int count = std::clamp(Get16(records.volumeEntry, FileCountField), 0, MaxFiles);
   for (int slot = 1; slot <= count; ++slot) {
     const Record record = RecordAt(area, slot);
     if (!EmptyRecord(record)) records.files.push_back(record);
@@ -81,7 +63,7 @@ Records ReadRecords(const Bytes& volume) {
 void WriteRecords(Bytes& volume, Records records) {
   std::stable_sort(records.files.begin(), records.files.end(),
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
-  Put16(&records.volumeEntry[16], static_cast<int>(records.files.size()));
+  Put16(records.volumeEntry, FileCountField, static_cast<int>(records.files.size()));
   std::uint8_t* area = DirectoryArea(volume);
   std::fill(area, area + (MaxFiles + 1) * DirectoryEntryBytes, 0);
   std::copy(records.volumeEntry.begin(), records.volumeEntry.end(), area);
@@ -92,7 +74,7 @@ void WriteRecords(Bytes& volume, Records records) {
     std::copy(slots[i].begin(), slots[i].end(), area + (i + 1) * DirectoryEntryBytes);
   }
   // A duplicate directory is written whole, as the first copy is, and so is back in step.
-  if (Get16(&records.volumeEntry[2]) == DuplicateDirectoryEndBlock &&
+  if (Get16(records.volumeEntry, NextBlockField) == DuplicateDirectoryEndBlock &&
       volume.size() >= DuplicateDirectoryEndBlock * BlockBytes) {
     std::copy(area, area + (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes,
               volume.data() + DirectoryEndBlock * BlockBytes);
@@ -126,37 +108,6 @@ bool UsableVolume(const Bytes& volume, EditOutcome& outcome) {
 
 EditOutcome Fail(EditFailure failure, std::string message) { return {failure, std::move(message)}; }
 
-std::string NameProblem(std::string_view name, int maxLength, const char* what) {
-  if (name.empty() || name.size() > static_cast<std::size_t>(maxLength)) {
-    return std::string(what) + " must be 1 to " + std::to_string(maxLength) + " characters long: \"" +
-           std::string(name) + "\" has " + std::to_string(name.size());
-  }
-  for (const char c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) return std::string(what) + " holds a control character or a non-ASCII byte";
-    if (c == ' ') return std::string(what) + " holds a space";
-    if (std::string_view("$=?,[]:#").find(c) != std::string_view::npos) {
-      return std::string(what) + " holds '" + c + "' (none of $ = ? , [ ] : # may appear)";
-    }
-  }
-  return {};
-}
-
-// Splits host text into lines at LF, CRLF or a lone CR; text after the last line end is a line.
-std::vector<std::string_view> HostLines(ByteSpan text) {
-  std::vector<std::string_view> lines;
-  const auto* chars = reinterpret_cast<const char*>(text.data());
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != Lf && text[at] != Cr) continue;
-    lines.emplace_back(chars + start, at - start);
-    if (text[at] == Cr && at + 1 < text.size() && text[at + 1] == Lf) ++at;
-    start = at + 1;
-  }
-  if (start < text.size()) lines.emplace_back(chars + start, text.size() - start);
-  return lines;
-}
-
 // The text with every old name that stands as a word (after a space or at the start, before a
 // space, "(" or the end) replaced by its new name.
 std::string Renamed(std::string text, const std::map<std::string, std::string>& renamed) {
@@ -177,87 +128,6 @@ std::string Renamed(std::string text, const std::map<std::string, std::string>& 
 
 }  // namespace
 
-std::string VolumeFileName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
-std::string FileNameProblem(std::string_view name) { return NameProblem(name, MaxFileNameLength, "a file name"); }
-std::string VolumeNameProblem(std::string_view name) { return NameProblem(name, MaxVolumeNameLength, "a volume name"); }
-
-int KindFromWord(std::string_view word) {
-  if (word == "text") return TextKind;
-  if (word == "code") return CodeKind;
-  if (word == "data") return DataKind;
-  if (word == "untyped") return UntypedKind;
-  return -1;
-}
-
-int KindFromSuffix(std::string_view name) {
-  const std::string upper = VolumeFileName(name);
-  auto endsWith = [&](std::string_view suffix) {
-    return upper.size() > suffix.size() && upper.compare(upper.size() - suffix.size(), suffix.size(), suffix) == 0;
-  };
-  if (endsWith(".TEXT")) return TextKind;
-  if (endsWith(".CODE")) return CodeKind;
-  if (endsWith(".DATA")) return DataKind;
-  return -1;
-}
-
-bool LooksLikeText(ByteSpan bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-    return (b >= 0x20 && b < 0x7F) || b == Lf || b == Cr || b == '\t' || b == '\f';
-  });
-}
-
-EncodedText EncodeText(ByteSpan hostText) {
-  EncodedText encoded;
-  encoded.bytes.assign(TextPageBytes, Nul);
-  Bytes page;
-  auto finishPage = [&] {
-    page.resize(TextPageBytes, Nul);
-    encoded.bytes.insert(encoded.bytes.end(), page.begin(), page.end());
-    page.clear();
-  };
-  const std::vector<std::string_view> lines = HostLines(hostText);
-  for (std::size_t number = 1; number <= lines.size(); ++number) {
-    const std::string_view line = lines[number - 1];
-    // NUL is page padding and DLE the indentation code to a reader: neither reads back as itself.
-    if (line.find('\0') != std::string_view::npos || line.find('\x10') != std::string_view::npos) {
-      return {{}, "line " + std::to_string(number) + " holds a NUL or DLE byte, which a TEXT file cannot keep"};
-    }
-    const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
-    Bytes bytes;
-    if (indent > 0) {
-      const std::size_t coded = std::min<std::size_t>(indent, MaxIndentCode);
-      bytes = {Dle, static_cast<std::uint8_t>(32 + coded)};
-      bytes.insert(bytes.end(), indent - coded, ' ');
-    }
-    bytes.insert(bytes.end(), line.begin() + static_cast<std::ptrdiff_t>(indent), line.end());
-    bytes.push_back(Cr);
-    if (bytes.size() > PageRoom) {
-      return {{},
-              "line " + std::to_string(number) + " is longer than a page (" + std::to_string(bytes.size()) +
-                  " bytes stored, at most " + std::to_string(PageRoom) + ")"};
-    }
-    if (page.size() + bytes.size() > PageRoom) finishPage();
-    page.insert(page.end(), bytes.begin(), bytes.end());
-  }
-  // Even an empty file has one page after its header, as the Editor leaves it.
-  if (!page.empty() || encoded.bytes.size() == TextPageBytes) finishPage();
-  return encoded;
-}
-
-std::string NormalizedText(ByteSpan hostText) {
-  std::string text;
-  for (const std::string_view line : HostLines(hostText)) {
-    text.append(line);
-    text += '\n';
-  }
-  return text;
-}
-
 EditOutcome NewVolume(std::string_view name, int blocks, std::uint16_t date, Bytes& volume) {
   const std::string stored = VolumeFileName(name);
   if (std::string why = VolumeNameProblem(stored); !why.empty()) return Fail(EditFailure::BadName, why);
@@ -266,12 +136,11 @@ EditOutcome NewVolume(std::string_view name, int blocks, std::uint16_t date, Byt
                                           std::to_string(MaxVolumeBlocks) + " blocks, not " + std::to_string(blocks));
   }
   Bytes made(static_cast<std::size_t>(blocks) * BlockBytes, 0);
-  std::uint8_t* entry = DirectoryArea(made);
-  Put16(entry + 2, DirectoryEndBlock);
-  entry[6] = static_cast<std::uint8_t>(stored.size());
-  std::copy(stored.begin(), stored.end(), entry + 7);
-  Put16(entry + 14, blocks);
-  Put16(entry + 20, date);
+  const std::span<std::uint8_t> entry(DirectoryArea(made), DirectoryEntryBytes);
+  Put16(entry, NextBlockField, DirectoryEndBlock);
+  PutStoredName(entry, stored, MaxVolumeNameLength);
+  Put16(entry, VolumeBlocksField, blocks);
+  Put16(entry, VolumeDateField, date);
   volume = std::move(made);
   return {};
 }
@@ -319,12 +188,13 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
             changed.begin() + static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(needed) * BlockBytes), 0);
   std::copy(file.contents.begin(), file.contents.end(), changed.begin() + static_cast<std::ptrdiff_t>(start));
   Record record{};
-  Put16(&record[0], chosen->firstBlock);
-  Put16(&record[2], chosen->firstBlock + needed);
-  Put16(&record[4], file.kind);
-  SetName(record, name);
-  Put16(&record[22], static_cast<int>(file.contents.size() - static_cast<std::size_t>(needed - 1) * BlockBytes));
-  Put16(&record[24], file.date);
+  Put16(record, FirstBlockField, chosen->firstBlock);
+  Put16(record, NextBlockField, chosen->firstBlock + needed);
+  Put16(record, KindField, file.kind);
+  PutStoredName(record, name, MaxFileNameLength);
+  Put16(record, LastBlockBytesField,
+        static_cast<int>(file.contents.size() - static_cast<std::size_t>(needed - 1) * BlockBytes));
+  Put16(record, FileDateField, file.date);
   records.files.push_back(record);
   WriteRecords(changed, records);
   volume = std::move(changed);
@@ -352,7 +222,7 @@ EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view
   if (index < 0) return Fail(EditFailure::NotFound, "no file " + std::string(oldName) + " on the volume");
   const int taken = FindRecord(records, stored);
   if (taken >= 0 && taken != index) return Fail(EditFailure::NameTaken, stored + " is already on the volume");
-  SetName(records.files[static_cast<std::size_t>(index)], stored);
+  PutStoredName(records.files[static_cast<std::size_t>(index)], stored, MaxFileNameLength);
   WriteRecords(volume, records);
   return {};
 }
@@ -377,7 +247,7 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
   // around them.
   std::vector<std::pair<int, int>> fixed;
   for (const Record& record : records.files) {
-    if ((Get16(&record[4]) & 0x0F) == BadKind) fixed.emplace_back(First(record), Next(record));
+    if (BadBlocks(record)) fixed.emplace_back(First(record), Next(record));
   }
   for (const Record& record : records.pastCount) {
     for (const Record& file : records.files) {
@@ -401,7 +271,7 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
   int count = 0;
   for (Record& record : records.files) {
     const int length = Next(record) - First(record);
-    if ((Get16(&record[4]) & 0x0F) == BadKind) continue;
+    if (BadBlocks(record)) continue;
     // Files keep their order and only move down, so the copy never reads a block it has already
     // overwritten: the place found is never above where the file lies, whose blocks cross no fixed one.
     const int place = placeFrom(to, length);
@@ -409,8 +279,8 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
       std::copy(changed.begin() + static_cast<std::ptrdiff_t>(First(record) * BlockBytes),
                 changed.begin() + static_cast<std::ptrdiff_t>(Next(record) * BlockBytes),
                 changed.begin() + static_cast<std::ptrdiff_t>(place * BlockBytes));
-      Put16(&record[0], place);
-      Put16(&record[2], place + length);
+      Put16(record, FirstBlockField, place);
+      Put16(record, NextBlockField, place + length);
       ++count;
     }
     to = place + length;
@@ -439,12 +309,12 @@ StoredFiles ReadStoredFiles(ByteSpan volume) {
   StoredFiles files;
   const std::optional<Directory> directory = ReadDirectory(volume);
   if (!directory) return files;
-  const std::uint8_t* area = volume.data() + DirectoryFirstBlock * BlockBytes;
+  const ByteSpan area = volume.subspan(DirectoryFirstBlock * BlockBytes);
   for (const DirectoryEntry& entry : directory->entries) {
     // An empty slot inside the count holds no file (and a forced change drops it).
-    if (entry.nameLength == 0 && entry.firstBlock == 0 && entry.nextBlock == 0) continue;
+    if (entry.Empty()) continue;
     StoredFile file;
-    file.kindWord = Get16(area + static_cast<std::size_t>(entry.slot) * DirectoryEntryBytes + 4);
+    file.kindWord = Get16(area, static_cast<std::size_t>(entry.slot) * DirectoryEntryBytes + KindField);
     file.date = entry.dateWord;
     const ByteSpan bytes = FileBytes(volume, entry);
     file.bytes.assign(bytes.begin(), bytes.end());

@@ -1,6 +1,6 @@
 // Changing a block-order p-System volume in memory: a new volume, putting, removing, renaming and
-// crunching files, with names, dates and TEXT pages made as the p-System makes them. Every change
-// is all or nothing: on failure the volume is left as it was.
+// crunching files, with names and dates checked as the p-System reads them. Every change is all or
+// nothing: on failure the volume is left as it was.
 #pragma once
 
 #include <cstdint>
@@ -9,41 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "format/kinds.h"
 #include "volume/directory.h"
 #include "volume/image.h"
 
 namespace volume {
 
-constexpr int FloppyBlocks = 280;
+constexpr int FloppyBlocks = BlockCount;
 constexpr int LargeVolumeBlocks = 1600;
-constexpr int UntypedKind = 0;
-constexpr int BadKind = 1;  // the Filer's marked bad blocks
-constexpr int CodeKind = 2;
-constexpr int DataKind = 5;
-
-// A file name as the volume stores it: upper-cased.
-std::string VolumeFileName(std::string_view name);
-// Why a name cannot be stored (1 to 15 characters for a file, 1 to 7 for a volume; none of
-// $ = ? , [ ] : # and no spaces, control characters or bytes above 0x7E), or "".
-std::string FileNameProblem(std::string_view name);
-std::string VolumeNameProblem(std::string_view name);
-
-// Kind words of the command line and of the name's suffix (.TEXT, .CODE, .DATA); -1 for none.
-int KindFromWord(std::string_view word);
-int KindFromSuffix(std::string_view name);
-// Printable ASCII lines (tabs and form feeds allowed) and nothing else.
-bool LooksLikeText(ByteSpan bytes);
-
-// Host text as a TEXT file: a 1,024-byte header page of zeros, then 1,024-byte pages of lines that
-// never cross a page and leave at least one NUL at its end; leading spaces as DLE and 32 + n; LF,
-// CRLF and a lone CR end a line, written as CR. `error` names the first line that cannot be stored.
-struct EncodedText {
-  Bytes bytes;
-  std::string error;
-};
-EncodedText EncodeText(ByteSpan hostText);
-// The lines of host text as DecodeText gives them back: every line ended by LF.
-std::string NormalizedText(ByteSpan hostText);
 
 enum class EditFailure { None, BadName, BadFile, NameTaken, NotFound, NoRoom, DirectoryFull, BadDirectory };
 

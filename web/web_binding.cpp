@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "conversion/block_transfer.h"
-#include "conversion/disk_geometry.h"
+#include "format/block_place_text.h"
+#include "format/block_text.h"
+#include "format/dates.h"
+#include "format/disk_geometry.h"
+#include "format/kinds.h"
+#include "format/names.h"
+#include "format/text_file.h"
 #include "volume/directory.h"
 #include "volume/image.h"
 #include "volume/order.h"
-#include "volume/text_file.h"
 #include "volume/volume_writer.h"
 
 using emscripten::val;
@@ -157,11 +161,10 @@ class Session {
                                  volume::BlockBytes);
     val view = val::object();
     if (verdict_.finding == volume::OrderFinding::Dos) {
-      std::int32_t track = 0, s1 = 0, s2 = 0;
-      BlockToSectors(block, track, s1, s2);
-      view.set("logLine", LogLine(block, track, s1, s2));
+      const TBlockSectors sectors = BlockToSectors(block);
+      view.set("logLine", LogLine(block, sectors.Track, sectors.S1, sectors.S2));
     }
-    const std::array<std::string, 8> rows = volume::BlockTextRows(bytes);
+    const std::array<std::string, BlockTextRows> rows = BlockTextRowsOf(bytes);
     view.set("rows", ArrayOf(std::vector<std::string>(rows.begin(), rows.end())));
     view.set("bytes", BytesOf(bytes));
     return view;

@@ -2,7 +2,7 @@
 // conversion run behind START and the raw block browser behind Browse and the stepper.
 #include "window/UTrovik1.h"
 
-#include "conversion/block_text.h"
+#include "format/block_text.h"
 #include "platform/files/record_file.h"
 #include "platform/ui/message_box.h"
 #include "volume/dos_source.h"

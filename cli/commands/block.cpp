@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "cli/commands/command_list.h"
-#include "conversion/block_transfer.h"
-#include "conversion/disk_geometry.h"
-#include "volume/text_file.h"
+#include "cli/json_writer.h"
+#include "format/block_place_text.h"
+#include "format/block_text.h"
+#include "format/disk_geometry.h"
 
 namespace cli {
 
@@ -38,9 +39,28 @@ int RunBlock(CommandRun& run) {
                          "blocks " + parsed.operands[1] + " do not lie in 0-" + std::to_string(image.blocks - 1));
   }
   const bool dosOrder = image.verdict.finding == volume::OrderFinding::Dos;
+  auto blockAt = [&](int b) {
+    return volume::ByteSpan(image.volume.data() + static_cast<std::size_t>(b) * volume::BlockBytes, volume::BlockBytes);
+  };
+  if (parsed.Has("json")) {
+    JsonWriter json;
+    json.BeginObject().Member("image", image.path).Key("blocks").BeginArray();
+    for (int b = first; b <= last; ++b) {
+      std::string hex;
+      for (const std::uint8_t byte : blockAt(b)) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        hex += digits;
+      }
+      json.BeginObject().Member("block", b).Key("rows").BeginArray();
+      for (const std::string& row : BlockTextRowsOf(blockAt(b))) json.VolumeString(row);
+      json.EndArray().Member("hex", hex).EndObject();
+    }
+    out << json.EndArray().EndObject().Text() << "\n";
+    return TellDamage(image, reporter);
+  }
   for (int b = first; b <= last; ++b) {
-    const volume::ByteSpan block(image.volume.data() + static_cast<std::size_t>(b) * volume::BlockBytes,
-                                 volume::BlockBytes);
+    const volume::ByteSpan block = blockAt(b);
     if (parsed.Has("hex")) {
       for (std::size_t row = 0; row < volume::BlockBytes; row += 16) {
         char line[96];
@@ -57,12 +77,11 @@ int RunBlock(CommandRun& run) {
       continue;
     }
     if (dosOrder) {
-      std::int32_t track = 0, s1 = 0, s2 = 0;
-      BlockToSectors(b, track, s1, s2);
-      out << LogLine(b, track, s1, s2) << "\n";
+      const TBlockSectors sectors = BlockToSectors(b);
+      out << LogLine(b, sectors.Track, sectors.S1, sectors.S2) << "\n";
     }
     out << "B=" << b << "\n";
-    for (const std::string& row : volume::BlockTextRows(block)) out << row << "\n";
+    for (const std::string& row : BlockTextRowsOf(block)) out << row << "\n";
   }
   return TellDamage(image, reporter);
 }
@@ -75,7 +94,8 @@ Command BlockCommand() {
       .summary = "the browser's text rows of blocks N..M, or a hex dump",
       .operands = {{"IMAGE"}, {"N[-M]", Arity::One, OperandKind::Word}},
       .operandsError = "give IMAGE and N or N-M",
-      .options = {{.longName = "hex", .description = "a hex dump with offsets into the volume"}},
+      .options = {{.longName = "hex", .description = "a hex dump with offsets into the volume"},
+                  {.longName = "json", .description = "one JSON object: each block's text rows and bytes in hex"}},
       .description =
           "Shows blocks N to M of the volume as the window's block browser does: for a DOS-order image\n"
           "the line naming the block's track and sectors, then \"B=N\" and eight rows of 64 characters.\n",

@@ -4,7 +4,7 @@
 
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
-#include "volume/text_file.h"
+#include "format/text_file.h"
 
 namespace cli {
 

@@ -7,6 +7,10 @@
 #include <sstream>
 
 #include "cli/output_text.h"
+#include "cli/standard_streams.h"
+#include "format/dates.h"
+#include "format/kinds.h"
+#include "format/names.h"
 #include "volume/order.h"
 
 namespace cli {
@@ -58,6 +62,33 @@ Option ForceOption(const std::string& more) {
                          "cannot keep"};
 }
 
+Option KindOption(const std::string& longName, const std::string& description) {
+  return {.longName = longName,
+          .valueName = "KIND",
+          .description = description,
+          .values = {"text", "code", "data", "info", "graf", "foto", "untyped"},
+          .onlyTheseValues = true};
+}
+
+std::string DescribeFile(const volume::Bytes& volume, const std::string& name) {
+  const volume::Directory directory = *volume::ReadDirectory(volume);
+  const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
+  if (entry == nullptr) return name;
+  return entry->name + " (" + volume::KindName(entry->kind) + ", " + std::to_string(entry->Length()) + " bytes in " +
+         std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " +
+         std::to_string(entry->firstBlock) + ")";
+}
+
+void ExpectPut(volume::StoredFiles& expected, const std::string& name, const volume::StoredFile& file) {
+  const std::string stored = volume::VolumeFileName(name);
+  if (const auto old = std::find_if(expected.begin(), expected.end(),
+                                    [&](const auto& entry) { return volume::VolumeFileName(entry.first) == stored; });
+      old != expected.end()) {
+    expected.erase(old);
+  }
+  expected[stored] = file;
+}
+
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
                                        Reporter& reporter, const std::string& path, int& worst) {
   const volume::Directory directory = *volume::ReadDirectory(volume);
@@ -87,6 +118,9 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
   Reporter& reporter = run.reporter;
   std::ostream& out = run.out;
   host::ReplaceSteps& steps = run.steps;
+  if (IsStandardStream(path)) {
+    return reporter.Fail(UsageOrIoError, path, "an image read from standard input cannot be changed; name its file");
+  }
   // Held from before the image is read until it is replaced, so that a change made meanwhile by
   // another run is never overwritten: that run waits, then reads this change.
   std::unique_ptr<host::HeldImage> held;
@@ -145,13 +179,16 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
-  switch (host::ReplaceFile(path, ImageBytes(image, changed), steps, error, held.get(), image.file)) {
-    case host::ReplaceOutcome::Replaced: break;
-    case host::ReplaceOutcome::Changed:
+  switch (host::WriteSafely(path, ImageBytes(image, changed), host::Placement::ReplaceInPlace, steps, error, held.get(),
+                            image.file)) {
+    case host::WriteOutcome::Written: break;
+    case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, path,
                            "the image changed while this change was made; nothing written (run it again)");
-    case host::ReplaceOutcome::Failed:
+    case host::WriteOutcome::Failed:
       return reporter.Fail(UsageOrIoError, path, "cannot write the image: " + error + "; it is unchanged");
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, path, error);
   }
   out << done.str();
   if (!lost.empty()) reporter.Fail(Done, path, "warning: the image did not keep its " + lost + "; it is now yours");

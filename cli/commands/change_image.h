@@ -28,6 +28,17 @@ Option DateOption(const std::string& description);
 // or whose group the user cannot give; `more` says what else it does.
 Option ForceOption(const std::string& more = "");
 
+// An option whose value is the kind a file is given: every kind but bad blocks and subdirectories.
+Option KindOption(const std::string& longName, const std::string& description);
+
+// "HELLO.TEXT (text, 1024 bytes in 2 blocks from block 6)": a file of the changed volume, or its
+// name alone when it is not there.
+std::string DescribeFile(const volume::Bytes& volume, const std::string& name);
+
+// After a put of `file` under `name`: the file a change replaced (whose name may differ in letter
+// case) is no longer expected, the new one is.
+void ExpectPut(volume::StoredFiles& expected, const std::string& name, const volume::StoredFile& file);
+
 // The names of the files the patterns match, once for each file (two files of one name give it
 // twice); each pattern that matches none is reported.
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,

@@ -4,6 +4,7 @@
 #include "cli/commands/command_list.h"
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "cli/tally.h"
 
 namespace cli {
 
@@ -14,17 +15,20 @@ int RunCheck(CommandRun& run) {
   std::ostream& out = run.out;
   const bool json = run.arguments.Has("json");
   int worst = Done;
+  Tally tally("sound", "damaged");
   for (const std::string& path : run.arguments.operands) {
     LoadedImage image;
     // A damaged directory is found by its volume entry alone, so that its problems can be told.
     const int code = LoadVolume(path, reporter, image);
     if (code != Done) {
+      tally.Count(code);
       worst = std::max(worst, code);
-      if (json) out << UnreadableImageJson(path);
+      if (json) out << UnreadableImageJson(path, reporter.LastMessage());
       continue;
     }
     const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
     if (!problems.empty()) worst = std::max<int>(worst, ProblemsFound);
+    tally.Count(problems.empty() ? Done : ProblemsFound);
     if (json) {
       JsonWriter document;
       document.BeginObject()
@@ -48,6 +52,7 @@ int RunCheck(CommandRun& run) {
     }
     if (problems.empty()) out << Printable(path) << ": no problems found\n";
   }
+  tally.Tell(reporter, run.arguments.operands.size());
   return worst;
 }
 

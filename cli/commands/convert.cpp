@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cli/commands/command_list.h"
+#include "cli/standard_streams.h"
+#include "cli/tally.h"
 
 namespace cli {
 
@@ -20,7 +22,8 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
 }
 
 int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from,
-               const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter) {
+               const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
+               host::ReplaceSteps& steps, std::string& refusal) {
   LoadedImage image;
   const int loaded = LoadImage(path, reporter, image, false);
   if (loaded != Done && image.file.empty()) return loaded;  // unreadable or no image: already told
@@ -38,6 +41,7 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
                                  "; nothing written (--from dos or --from block converts anyway)");
     }
     if (source == target) {
+      refusal = "already in " + volume::OrderName(target);
       return reporter.Fail(
           Refused, path,
           "already in " + volume::OrderName(target) + " (" + image.verdict.evidence + "); nothing written");
@@ -50,15 +54,26 @@ int ConvertOne(const std::string& path, volume::SectorOrder target, const std::s
         UsageOrIoError, path,
         "only a 140 KB image has a DOS order; this one holds " + std::to_string(disk.size()) + " bytes");
   }
-  const volume::Bytes converted =
-      target == volume::SectorOrder::Block ? volume::ToBlockOrder(disk, source) : volume::ToDosOrder(disk);
+  // Loading the image put it in block order already when its order was found as `source`.
+  const bool loadedInOrder = !image.volume.empty() && (image.verdict.finding == volume::OrderFinding::Dos
+                                                           ? source == volume::SectorOrder::Dos
+                                                           : source == volume::SectorOrder::Block);
+  const volume::Bytes converted = target == volume::SectorOrder::Block
+                                      ? (loadedInOrder ? std::move(image.volume) : volume::ToBlockOrder(disk, source))
+                                      : volume::ToDosOrder(disk);
   std::string output = parsed.Value("output", "");
   if (output.empty()) {
     const std::string name =
         ReplaceExtension(host::LastPart(path), target == volume::SectorOrder::Block ? ".vol" : ".dsk");
     output = host::JoinPath(parsed.Has("dir") ? parsed.Value("dir", "") : host::FolderOf(path), name);
   }
-  return WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter);
+  if (IsStandardStream(output)) {
+    WriteStandardOutput(converted, out);
+    return Done;
+  }
+  const int written = WriteOutput(output, converted, parsed.Has("force"), image, path, outputs, out, reporter, steps);
+  if (written == Refused) refusal = "output in the way";
+  return written;
 }
 
 int RunConvert(CommandRun& run) {
@@ -75,11 +90,22 @@ int RunConvert(CommandRun& run) {
   if (parsed.Has("dir") && !host::IsFolder(parsed.Value("dir", ""))) {
     return reporter.Fail(UsageOrIoError, parsed.Value("dir", ""), "no such folder");
   }
+  if (!parsed.Has("output") && std::any_of(parsed.operands.begin(), parsed.operands.end(), IsStandardStream)) {
+    return reporter.Fail(UsageOrIoError, "usage", "an image read from standard input (-) needs -o OUT");
+  }
+  // -q keeps the "FROM -> TO" lines back; errors and the tally still come.
+  std::ostream quiet(nullptr);
+  std::ostream& lines = parsed.Has("quiet") && !IsStandardStream(parsed.Value("output", "")) ? quiet : run.out;
   int worst = Done;
   RunOutputs outputs;
+  Tally tally("converted", "refused");
   for (const std::string& path : parsed.operands) {
-    worst = std::max(worst, ConvertOne(path, *OrderWord(to), from, parsed, outputs, run.out, reporter));
+    std::string refusal;
+    const int code = ConvertOne(path, *OrderWord(to), from, parsed, outputs, lines, reporter, run.steps, refusal);
+    tally.Count(code, refusal);
+    worst = std::max(worst, code);
   }
+  tally.Tell(reporter, parsed.operands.size());
   return worst;
 }
 
@@ -116,6 +142,7 @@ Command ConvertCommand() {
                .onlyTheseValues = true,
                .defaultValue = "auto"},
               {.longName = "force", .description = "replace existing outputs"},
+              {.longName = "quiet", .shortName = 'q', .description = "no line per output: only errors and the tally"},
           },
       .description =
           "Converts 140 KB images between DOS 3.3 sector order and block order (default: to block order).\n"
@@ -124,7 +151,9 @@ Command ConvertCommand() {
           "Each output is named after its input with .vol (block order) or .dsk (DOS order), beside the\n"
           "input or in DIR; -o names the output of a single image. An existing output is kept unless\n"
           "--force is given; an output that is the input is always refused. Outputs are written to a\n"
-          "temporary file, flushed to disk and renamed; the input is only read.\n",
+          "temporary file, flushed to disk and renamed; the input is only read. An IMAGE of - is read from\n"
+          "standard input (with -o), and -o - writes the volume to standard output. With several images a\n"
+          "tally ends the run on standard error: converted, refused (and why), failed.\n",
       .run = RunConvert,
   };
 }

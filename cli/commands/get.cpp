@@ -4,7 +4,7 @@
 
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
-#include "volume/text_file.h"
+#include "format/text_file.h"
 
 namespace cli {
 
@@ -49,7 +49,7 @@ int RunGet(CommandRun& run) {
     if (decode) {
       const volume::DecodedText decoded = volume::DecodeText(bytes);
       const volume::ByteSpan text(reinterpret_cast<const std::uint8_t*>(decoded.text.data()), decoded.text.size());
-      code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, outputs, out, reporter);
+      code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, outputs, out, reporter, run.steps);
       if (code == Done) {
         // Bytes that are not plain text are told with the file they went to.
         if (!decoded.oddities.empty()) {
@@ -58,7 +58,7 @@ int RunGet(CommandRun& run) {
         }
       }
     } else {
-      code = WriteOutput(target, bytes, parsed.Has("force"), image, entry.name, outputs, out, reporter);
+      code = WriteOutput(target, bytes, parsed.Has("force"), image, entry.name, outputs, out, reporter, run.steps);
     }
     if (code == Done && entry.date.state == volume::DateState::Valid) {
       std::string error;
@@ -76,6 +76,7 @@ int RunGet(CommandRun& run) {
 Command GetCommand() {
   return {
       .name = "get",
+      .aliases = {"extract", "x", "export"},
       .summary = "files of the volume to host files, TEXT decoded to lines",
       .operands = {{"IMAGE"}, {"NAME|GLOB", Arity::Any, OperandKind::VolumeFile}},
       .operandsError = "no IMAGE given",

@@ -4,6 +4,8 @@
 #include "cli/commands/command_list.h"
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "cli/tally.h"
+#include "format/dates.h"
 
 namespace cli {
 
@@ -17,15 +19,18 @@ int RunInfo(CommandRun& run) {
   const bool json = run.arguments.Has("json");
   std::vector<std::vector<std::string>> rows = {{"ORDER", "VOLUME", "BLOCKS", "FILES", "FREE", "IMAGE", "EVIDENCE"}};
   int worst = Done;
+  Tally tally("read", "damaged");
   for (const std::string& path : run.arguments.operands) {
     LoadedImage image;
     // info reads no file, so no more of a large volume than its directory.
     const int code = LoadImage(path, reporter, image, false, volume::Strictness::VolumeEntry, true);
     worst = std::max(worst, code);
     if (image.file.empty() && code != Done) {
-      if (json) out << UnreadableImageJson(path);
+      tally.Count(code);
+      if (json) out << UnreadableImageJson(path, reporter.LastMessage());
       continue;
     }
+    tally.Count(image.problems.empty() ? code : std::max<int>(code, ProblemsFound));
     const std::string order = volume::FindingWord(image.verdict.finding);
     const volume::Directory* directory = image.directory ? &*image.directory : nullptr;
     std::string evidence = image.verdict.evidence;
@@ -50,7 +55,7 @@ int RunInfo(CommandRun& run) {
             .Member("image_blocks", image.blocks)
             .Member("file_count", directory->fileCount)
             .Member("free_blocks", volume::FreeBlocks(*directory, image.blocks))
-            .Member("date", volume::FormatDate(directory->date))
+            .DateMembers(directory->date)
             .Member("problems", static_cast<std::int64_t>(image.problems.size()));
       }
       out << document.EndObject().Text() << "\n";
@@ -65,6 +70,7 @@ int RunInfo(CommandRun& run) {
     if (directory == nullptr) ReportNoDirectory(image, reporter);
   }
   if (!json && rows.size() > 1) out << Columns(rows, {false, false, true, true, true, false, false});
+  tally.Tell(reporter, run.arguments.operands.size());
   return worst;
 }
 

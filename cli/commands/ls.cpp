@@ -6,6 +6,9 @@
 #include "cli/commands/command_list.h"
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
+#include "cli/tally.h"
+#include "format/dates.h"
+#include "format/kinds.h"
 
 namespace cli {
 
@@ -24,7 +27,7 @@ void EntriesJson(JsonWriter& json, const std::vector<volume::DirectoryEntry>& en
         .Member("blocks", std::max(0, e.nextBlock - e.firstBlock))
         .Member("bytes", e.Length())
         .Member("last_block_bytes", e.lastBlockBytes)
-        .Member("date", volume::FormatDate(e.date))
+        .DateMembers(e.date)
         .Key("problems")
         .BeginArray();
     for (const std::string& problem : problemsOf[e.slot]) json.VolumeString(problem);
@@ -33,12 +36,12 @@ void EntriesJson(JsonWriter& json, const std::vector<volume::DirectoryEntry>& en
   json.EndArray();
 }
 
-int RunLs(CommandRun& run) {
-  Reporter& reporter = run.reporter;
-  std::ostream& out = run.out;
-  const ParsedArguments& parsed = run.arguments;
+int ListOne(const std::string& path, const ParsedArguments& parsed, std::ostream& out, Reporter& reporter) {
   LoadedImage image;
-  if (const int code = LoadVolume(parsed.operands[0], reporter, image); code != Done) return code;
+  if (const int code = LoadVolume(path, reporter, image); code != Done) {
+    if (parsed.Has("json")) out << UnreadableImageJson(path, reporter.LastMessage());
+    return code;
+  }
   const volume::Directory& directory = *image.directory;
   const std::vector<volume::FreeGap> gaps = volume::FreeGaps(directory, image.blocks);
   const int free = volume::FreeBlocks(directory, image.blocks);
@@ -55,7 +58,7 @@ int RunLs(CommandRun& run) {
         .Member("blocks", directory.blocks)
         .Member("file_count", directory.fileCount)
         .Member("free_blocks", free)
-        .Member("date", volume::FormatDate(directory.date))
+        .DateMembers(directory.date)
         .Key("entries");
     EntriesJson(json, directory.entries, problemsOf);
     json.Key("past_count");
@@ -129,22 +132,50 @@ int RunLs(CommandRun& run) {
   return TellDamage(image, reporter);
 }
 
+int RunLs(CommandRun& run) {
+  const std::vector<std::string>& images = run.arguments.operands;
+  const bool headings = images.size() > 1 && !run.arguments.Has("json");
+  int worst = Done;
+  Tally tally("read", "damaged");
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    // As ls heads each folder of several: a blank line between, the name and a colon above.
+    if (headings) run.out << (i > 0 ? "\n" : "") << Printable(images[i]) << ":\n";
+    const int code = ListOne(images[i], run.arguments, run.out, run.reporter);
+    tally.Count(code);
+    worst = std::max(worst, code);
+  }
+  tally.Tell(run.reporter, images.size());
+  return worst;
+}
+
 }  // namespace
+
+int ListVolumeNames(const std::string& path, std::ostream& out) {
+  // A shell completing a word wants no diagnostics: whatever cannot be read offers nothing.
+  std::ostream silent(nullptr);
+  Reporter reporter(silent, "ls");
+  LoadedImage image;
+  if (const int code = LoadVolume(path, reporter, image); code != Done) return code;
+  for (const volume::DirectoryEntry& entry : image.directory->entries) out << Printable(entry.name) << "\n";
+  return Done;
+}
 
 Command LsCommand() {
   return {
       .name = "ls",
+      .aliases = {"list", "catalog"},
       .summary = "the directory; -l adds first/next block, the free gaps, entries past the count",
-      .operands = {{"IMAGE"}},
-      .operandsError = "give exactly one IMAGE",
+      .operands = {{"IMAGE", Arity::OneOrMore}},
+      .operandsError = "no IMAGE given",
       .options = {{.longName = "long",
                    .shortName = 'l',
                    .description = "each file's first and next block, the free gaps, the entries past the count"},
-                  {.longName = "json", .description = "one JSON object"}},
+                  {.longName = "json", .description = "one JSON object per image and line"}},
       .description =
           "Lists the volume's directory: name, kind, blocks, bytes, date. -l adds each file's first and\n"
           "next block, shows the free gaps between files, and lists apart the entries past the file count\n"
-          "that look like files. On a damaged volume a PROBLEM column marks the damaged entries (exit 3).\n",
+          "that look like files. On a damaged volume a PROBLEM column marks the damaged entries (exit 3).\n"
+          "Several images are listed one after another, each under its name, and a tally ends the run.\n",
       .run = RunLs,
   };
 }

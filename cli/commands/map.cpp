@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "cli/commands/command_list.h"
+#include "cli/json_writer.h"
 #include "cli/output_text.h"
-#include "conversion/disk_geometry.h"
+#include "format/disk_geometry.h"
 
 namespace cli {
 
 namespace {
+
+constexpr int BlocksPerWideRow = 32;
 
 int RunMap(CommandRun& run) {
   Reporter& reporter = run.reporter;
@@ -35,12 +38,36 @@ int RunMap(CommandRun& run) {
     legend.push_back({std::string(1, mark), Printable(e.name),
                       "blocks " + std::to_string(e.firstBlock) + "-" + std::to_string(e.nextBlock - 1)});
   }
-  const int rows = (volumeBlocks + BlocksPerTrack - 1) / BlocksPerTrack;
-  const int width = static_cast<int>(std::max<std::size_t>(2, std::to_string(rows - 1).size()));
-  for (int t = 0; t < rows; ++t) {
+  if (parsed.Has("json")) {
+    JsonWriter json;
+    json.BeginObject().Member("image", image.path).Member("blocks", volumeBlocks).Member("map", blocks).Key("files");
+    json.BeginArray();
+    for (std::size_t i = 0; i < image.directory->entries.size(); ++i) {
+      const volume::DirectoryEntry& e = image.directory->entries[i];
+      json.BeginObject()
+          .Member("mark", legend[i][0])
+          .VolumeMember("name", e.name)
+          .Member("first_block", e.firstBlock)
+          .Member("next_block", e.nextBlock)
+          .EndObject();
+    }
+    out << json.EndArray().EndObject().Text() << "\n";
+    return TellDamage(image, reporter);
+  }
+  // Only a floppy has the tracks of 8 blocks; a larger volume is drawn in rows of blocks.
+  const bool tracks = image.blocks == static_cast<int>(volume::FloppyBytes / volume::BlockBytes);
+  const int perRow = tracks ? BlocksPerTrack : BlocksPerWideRow;
+  const int rows = (volumeBlocks + perRow - 1) / perRow;
+  const int width =
+      static_cast<int>(std::max<std::size_t>(2, std::to_string(tracks ? rows - 1 : (rows - 1) * perRow).size()));
+  for (int r = 0; r < rows; ++r) {
     char label[16];
-    std::snprintf(label, sizeof label, "T%0*d ", width, t);
-    out << label << blocks.substr(static_cast<std::size_t>(t * BlocksPerTrack), BlocksPerTrack) << "\n";
+    if (tracks) {
+      std::snprintf(label, sizeof label, "T%0*d ", width, r);
+    } else {
+      std::snprintf(label, sizeof label, "%*d ", width, r * perRow);
+    }
+    out << label << blocks.substr(static_cast<std::size_t>(r * perRow), static_cast<std::size_t>(perRow)) << "\n";
   }
   if (!legend.empty()) out << "\n" << Columns(legend, {});
   return TellDamage(image, reporter);
@@ -51,13 +78,15 @@ int RunMap(CommandRun& run) {
 Command MapCommand() {
   return {
       .name = "map",
-      .summary = "one character per block, one row per track",
+      .summary = "one character per block, one row per track (of 32 blocks past 140 KB)",
       .operands = {{"IMAGE"}},
       .operandsError = "give exactly one IMAGE",
+      .options = {{.longName = "json", .description = "one JSON object: the map as a string, the files"}},
       .description =
           "Draws the volume one character per block, one row of 8 blocks per track: '#' boot blocks,\n"
           "'=' the directory, '.' free, a letter per file (named below the map), '!' a block that two\n"
-          "files claim.\n",
+          "files claim. A volume of another size than 140 KB has no tracks of 8 blocks: it is drawn 32\n"
+          "blocks a row, each row labelled with its first block.\n",
       .run = RunMap,
   };
 }

@@ -4,6 +4,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "format/names.h"
 #include "volume/order.h"
 
 namespace cli {
@@ -41,11 +42,14 @@ int RunNew(CommandRun& run) {
   }
   const volume::Bytes image = order == "dos" ? volume::ToDosOrder(made) : made;
   std::string error;
-  switch (host::WriteFileSafely(path, image, parsed.Has("force"), error)) {
+  switch (host::WriteSafely(path, image, parsed.Has("force") ? host::Placement::Replace : host::Placement::NewName,
+                            run.steps, error)) {
     case host::WriteOutcome::Written: break;
     case host::WriteOutcome::Exists:
+    case host::WriteOutcome::Changed:
       return reporter.Fail(Refused, path, "exists; nothing written (--force replaces it)");
     case host::WriteOutcome::Failed: return reporter.Fail(UsageOrIoError, path, "cannot write: " + error);
+    case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, path, error);
   }
   out << Printable(path) << ": volume " << volume::VolumeFileName(parsed.Value("name", "")) << ", " << blocks
       << " blocks, " << (order == "dos" ? "DOS order" : "block order") << "\n";

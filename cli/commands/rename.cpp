@@ -5,6 +5,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "format/names.h"
 
 namespace cli {
 
@@ -47,6 +48,7 @@ int RunRename(CommandRun& run) {
 Command RenameCommand() {
   return {
       .name = "rename",
+      .aliases = {"mv"},
       .summary = "one file renamed",
       .operands = {{"IMAGE"}, {"OLD", Arity::One, OperandKind::VolumeFile}, {"NEW", Arity::One, OperandKind::Word}},
       .operandsError = "give IMAGE, OLD and NEW",

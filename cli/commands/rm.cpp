@@ -34,6 +34,7 @@ int RunRm(CommandRun& run) {
 Command RmCommand() {
   return {
       .name = "rm",
+      .aliases = {"delete", "del"},
       .summary = "files removed from the volume",
       .operands = {{"IMAGE"}, {"NAME|GLOB", Arity::OneOrMore, OperandKind::VolumeFile}},
       .operandsError = "give IMAGE and at least one NAME",

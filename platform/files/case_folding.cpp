@@ -4,31 +4,11 @@
 #include <locale.h>
 #include <cwctype>
 
+#include "platform/files/utf8.h"
+
 namespace platform::os {
 
 namespace {
-
-// Decodes the character that starts at name[at] and moves past it; false when the bytes there are
-// not UTF-8. An overlong form, a surrogate or a number past Unicode spells no letter.
-bool DecodeNext(std::string_view name, std::size_t& at, char32_t& code) {
-  const auto lead = static_cast<unsigned char>(name[at]);
-  const std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-  if (length == 0 || at + length > name.size()) return false;
-  code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(name[at + k]);
-    if ((next & 0xC0) != 0x80) return false;
-    code = (code << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-  at += length;
-  return true;
-}
 
 locale_t Utf8Locale() {
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -51,7 +31,7 @@ template <typename Each>
 bool ForEachUpper(std::string_view name, Each each) {
   for (std::size_t at = 0; at < name.size();) {
     char32_t code = 0;
-    if (!DecodeNext(name, at, code) || !each(Upper(code))) return false;
+    if (!utf8::DecodeNext(name, at, code) || !each(Upper(code))) return false;
   }
   return true;
 }

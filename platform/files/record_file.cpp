@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files/os_file.h"
+#include "platform/files/utf8.h"
 #include "platform/files/windows_names.h"
 
 namespace platform {
@@ -16,16 +17,10 @@ namespace {
 // destination, may be destroyed while open in any order at exit.
 constinit TRecordFile* firstOpenFile = nullptr;
 
-std::size_t CountCharacters(const std::string& utf8) {
-  // Continuation bytes of UTF-8 do not start a character; other bytes each count as one.
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool IsUsableName(const std::string& name) {
   // A name that reads as no file at all ("", "   ", "C:") would mean standard input or output,
   // or the current folder itself.
-  return name.find('\0') == std::string::npos && CountCharacters(name) <= MaxNameLength &&
+  return name.find('\0') == std::string::npos && utf8::CountCharacters(name) <= MaxNameLength &&
          !ReadWindowsName(name).NamesNothing();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/files/os_file.h"
 #include "platform/files/record_file.h"
+#include "platform/files/utf8.h"
 
 namespace platform::os {
 
@@ -24,13 +25,9 @@ int LastError() { return static_cast<int>(GetLastError()); }
 
 // The name in UTF-16; nullopt when it is not valid UTF-8.
 std::optional<std::wstring> Wide(const std::string& name) {
-  if (name.empty()) return std::wstring();
-  const int size = static_cast<int>(name.size());
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
-  if (length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), length);
-  return wide;
+  const std::optional<std::u16string> units = utf8::ToUtf16(name);
+  if (!units) return std::nullopt;
+  return std::wstring(units->begin(), units->end());
 }
 
 HANDLE OpenWide(const std::wstring& name, DWORD access, DWORD sharing, DWORD creation) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
 #include "tests/support/disk_images.h"
 
 namespace clitest {
@@ -29,6 +30,13 @@ inline CliRun Cli(const std::vector<std::string>& arguments) {
   run.out = out.str();
   run.err = err.str();
   return run;
+}
+
+// As Cli, with `input` as standard input.
+inline CliRun Cli(const std::vector<std::string>& arguments, const std::string& input) {
+  std::istringstream in(input);
+  cli::StandardInputScope scope(in);
+  return Cli(arguments);
 }
 
 // A volume with a text file (indented lines), a code file, a data file and free space after them.

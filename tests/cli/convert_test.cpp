@@ -35,7 +35,7 @@ TEST(Convert, TurnsAFolderOfDosImagesIntoVolumesAndRefusesTheSecondRun) {
 
   const CliRun first = Cli(arguments);
   EXPECT_EQ(first.code, 0) << first.err;
-  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.err, "trovik-cli convert: 3 converted, 0 refused, 0 failed\n");
   EXPECT_NE(first.out.find(inputs[1] + " -> " + (folder / "disk1.vol")), std::string::npos) << first.out;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(fixtures::ReadFile(folder / ("disk" + std::to_string(i) + ".vol")),
@@ -50,11 +50,11 @@ TEST(Convert, TurnsAFolderOfDosImagesIntoVolumesAndRefusesTheSecondRun) {
   const CliRun again = Cli(arguments);
   EXPECT_EQ(again.code, 4);
   EXPECT_EQ(again.out, "");
-  EXPECT_EQ(again.ErrLines(), 3);
+  EXPECT_EQ(again.ErrLines(), 4);
   EXPECT_NE(again.err.find("exists; nothing written"), std::string::npos) << again.err;
   const CliRun volumes = Cli({"convert", folder / "disk0.vol", folder / "disk1.vol"});
   EXPECT_EQ(volumes.code, 4);
-  EXPECT_EQ(volumes.ErrLines(), 2);
+  EXPECT_EQ(volumes.ErrLines(), 3);
   EXPECT_NE(volumes.err.find("already in block order (p-System directory in block order, volume DISK0"),
             std::string::npos)
       << volumes.err;
@@ -169,7 +169,8 @@ TEST(Convert, NeverWritesTwoOutputsOfOneRunUnderOneName) {
     EXPECT_EQ(run.code, 4);
     EXPECT_EQ(run.out, folder / "a/x.dsk" + " -> " + output + "\n");
     EXPECT_EQ(run.err, "trovik-cli convert: " + (folder / "b/x.dsk") + ": output " + output +
-                           " was written by this run already; nothing written\n");
+                           " was written by this run already; nothing written\n"
+                           "trovik-cli convert: 1 converted, 1 refused (output in the way), 0 failed\n");
     EXPECT_EQ(fixtures::ReadFile(folder / "out/x.vol"), clitest::SampleVolume("AAA"));
   }
 }

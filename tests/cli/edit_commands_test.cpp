@@ -1,14 +1,13 @@
 // new, put, rm, rename, crunch through the command line: round trips with get, both orders and
-// sizes, full volumes and directories, refusals, and a failing write or rename at every step
-// leaving the image as it was.
+// sizes, full volumes and directories, and refusals.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "cli/commands.h"
-#include "cli/replace_steps.h"
+#include "format/text_file.h"
 #include "tests/cli/cli_run.h"
+#include "tests/cli/injected_steps.h"
 #include "volume/volume_writer.h"
 
 namespace {
@@ -16,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
+using clitest::TemporaryFiles;
 using fixtures::Bytes;
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -41,13 +41,6 @@ Bytes VolumeOf(const Bytes& image) {
     }
   }
   return volume;
-}
-
-int TemporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder))
-    count += entry.path().filename().string().starts_with(".trovik");
-  return count;
 }
 
 TEST(New, MakesAVolumeThatChecksCleanInEveryOrderAndSize) {
@@ -122,7 +115,10 @@ TEST(Put, RoundTripsThroughGet) {
       {"blank.text", Of("\n\n\n\n"), "BLANK.TEXT.txt"},
       {"indent.text", Of("NONE\n" + std::string(200, ' ') + "DEEP\n" + std::string(200, ' ') + "\n"),
        "INDENT.TEXT.txt"},
-      {"program.pas", Of("BEGIN\r\n  X := 1\r\nEND.\r\n"), "PROGRAM.PAS.txt"},
+      // A text's name gets .TEXT, in place of the host's suffix where it would pass 15 characters.
+      {"program.pas", Of("BEGIN\r\n  X := 1\r\nEND.\r\n"), "PROGRAM.TEXT.txt"},
+      {"list.pas", Of("ONE\n"), "LIST.PAS.TEXT.txt"},
+      {"readme.txt", Of("RÉSUMÉ\n"), "README.TEXT.txt"},
       {"picture.bin", Binary(5000, 1), "PICTURE.BIN"},
       {"one.data", Bytes{0}, "ONE.DATA"},
       {"block.code", Binary(1024, 2), "BLOCK.CODE"},
@@ -184,7 +180,7 @@ TEST(Put, ListsAlikeUnderAnIndependentReader) {
     int date;
   };
   const std::vector<Expected> expected = {
-      {"NOTES", 3, 2048, fixtures::PascalDate(86, 12, 15)},
+      {"NOTES.TEXT", 3, 2048, fixtures::PascalDate(86, 12, 15)},
       {"PROG.CODE", 2, 1100, fixtures::PascalDate(39, 12, 31)},
       {"X.Y", 0, 700, fixtures::PascalDate(0, 2, 29)},
   };
@@ -219,7 +215,7 @@ TEST(Put, RefusesWhatCannotGoOnAndKeepsTheImage) {
       {{folder / "long.text"}, 1, "line 2 is longer than a page"},
       {{folder / "empty", "--as", "data"}, 1, "EMPTY is empty"},
       {{folder / "five", "--name", "A:B"}, 1, "holds ':'"},
-      {{folder / "five", "--as", "graf"}, 1, "--as takes text, code, data or untyped"},
+      {{folder / "five", "--as", "bad"}, 1, "--as takes text, code, data, info, graf, foto or untyped"},
       {{folder / "five", "--date", "2040-01-01"}, 1, "years 1940 to 2039 only"},
       {{folder / "five", "--date", "2026-02-30"}, 1, "no such day"},
       {{folder / "missing"}, 1, "missing"},
@@ -354,7 +350,7 @@ TEST(Changes, RefuseReadOnlyImagesAndImagesThatFailTheCheck) {
 // for that reason; forced, a change that does not touch them goes through.
 TEST(Changes, TellTwoFilesOfOneNameAsAProblemOfBoth) {
   fixtures::TempFolder folder;
-  fixtures::WriteFile(folder / "file", Of("X\n"));
+  fixtures::WriteFile(folder / "file", Binary(100, 5));
   for (const std::string second : {"HELLO.TEXT", "hello.Text"}) {
     Bytes twice = clitest::SampleVolume();
     fixtures::PutDirectoryName(twice, 3, second);
@@ -414,94 +410,12 @@ TEST(Changes, KeepTheImagesLinkAndPermissions) {
   EXPECT_EQ(Cli({"ls", folder / "disks/work.vol"}).out.find("SCORES"), std::string::npos);
   EXPECT_EQ(fs::status(folder.Path() / "disks/work.vol").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(TemporaryFiles(folder.Path()) + TemporaryFiles(folder.Path() / "disks"), 0);
+  EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
 }
 #endif
 
-// The system's steps, failing the Nth call of any step; counts the calls made.
-class FailingSteps : public host::ReplaceSteps {
- public:
-  explicit FailingSteps(int failAt) : failAt_(failAt) {}
-  int Calls() const { return calls_; }
-  std::string Resolve(const std::string& path) override { return real_->Resolve(path); }
-  bool Create(const std::string& folder, const std::string& model, std::string& temporary,
-              std::string& error) override {
-    // A failed create may have made the file, as a failed fchmod does.
-    const bool made = real_->Create(folder, model, temporary, error);
-    return Step(error) && made;
-  }
-  bool Write(volume::ByteSpan bytes, std::string& error) override {
-    if (Step(error)) return real_->Write(bytes, error);
-    // A failed write may have stored part of its piece, as a full disk does.
-    std::string ignored;
-    real_->Write(bytes.first(bytes.size() / 2), ignored);
-    return false;
-  }
-  bool Flush(std::string& error) override { return Step(error) && real_->Flush(error); }
-  bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    return Step(error) && real_->Rename(temporary, path, error);
-  }
-  void Discard(const std::string& temporary) override { real_->Discard(temporary); }
-
- private:
-  bool Step(std::string& error) {
-    if (++calls_ != failAt_) return true;
-    error = "injected failure";
-    return false;
-  }
-  std::unique_ptr<host::ReplaceSteps> real_ = host::SystemReplaceSteps();
-  int failAt_;
-  int calls_ = 0;
-};
-
-TEST(Changes, AFailedWriteOrRenameLeavesTheImageByteIdentical) {
-  fixtures::TempFolder folder;
-  fixtures::WriteFile(folder / "file", Binary(9000, 7));
-  struct Case {
-    std::string command;
-    std::vector<std::string> arguments;
-  };
-  const std::vector<Case> cases = {
-      {"put", {folder / "file"}},
-      {"rm", {"HELLO.TEXT"}},
-      {"rename", {"SCORES", "POINTS"}},
-      {"crunch", {}},
-  };
-  for (const Bytes& image :
-       {fixtures::ScatterToDosOrder(clitest::SampleVolume()), fixtures::TwoImgFile(clitest::SampleVolume(), 1)}) {
-    for (Case c : cases) {
-      fixtures::WriteFile(folder / "work.img", image);
-      // Something for crunch to move: the first file's blocks become a gap.
-      if (c.command == "crunch") {
-        ASSERT_EQ(Cli({"rm", folder / "work.img", "HELLO.TEXT"}).code, 0);
-      }
-      const Bytes before = fixtures::ReadFile(folder / "work.img");
-      c.arguments.insert(c.arguments.begin(), {c.command, folder / "work.img"});
-      int failAt = 1;
-      for (;; ++failAt) {
-        std::ostringstream out, err;
-        FailingSteps steps(failAt);
-        const int code = cli::RunTrovikCli(c.arguments, out, err, steps);
-        if (steps.Calls() < failAt) {
-          EXPECT_EQ(code, 0) << err.str();
-          break;
-        }
-        EXPECT_EQ(code, 1) << c.command << " failing at step " << failAt;
-        EXPECT_NE(err.str().find("injected failure; it is unchanged"), std::string::npos) << err.str();
-        EXPECT_EQ(out.str(), "") << c.command << " failing at step " << failAt;  // nothing said done
-        EXPECT_EQ(fixtures::ReadFile(folder / "work.img"), before) << c.command << " failing at step " << failAt;
-        EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
-      }
-      // Create, three writes of 64 KiB pieces, the flush and the rename each failed once.
-      EXPECT_EQ(failAt, 7) << c.command;
-      EXPECT_NE(fixtures::ReadFile(folder / "work.img"), before) << c.command;
-      EXPECT_EQ(Cli({"check", folder / "work.img"}).code, 0) << c.command;
-    }
-  }
-}
-
 TEST(EditCommands, EachHasHelpAndRefusesBadUsage) {
-  for (const std::string command : {"new", "put", "rm", "rename", "crunch"}) {
+  for (const std::string command : {"new", "put", "rm", "rename", "set", "crunch"}) {
     const CliRun help = Cli({command, "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("Usage: trovik-cli " + command + " IMAGE", 0), 0u) << help.out;

@@ -144,7 +144,8 @@ TEST(Input, RefusesAFifoWithoutWaitingForAWriter) {
   const CliRun info = Cli({"info", folder / "good.po", fifo});
   EXPECT_EQ(info.code, 1);
   EXPECT_NE(info.out.find("block  WORK"), std::string::npos) << info.out;
-  EXPECT_EQ(info.err, "trovik-cli info: " + fifo + ": not a regular file\n");
+  EXPECT_EQ(info.err,
+            "trovik-cli info: " + fifo + ": not a regular file\ntrovik-cli info: 1 read, 0 damaged, 1 failed\n");
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"ls", fifo}, {"check", fifo}, {"convert", fifo, "-o", folder / "x.vol"}}) {
     const CliRun run = Cli(arguments);
@@ -154,7 +155,7 @@ TEST(Input, RefusesAFifoWithoutWaitingForAWriter) {
   const CliRun put = Cli({"put", folder / "good.po", fifo, folder / "note.txt"});
   EXPECT_EQ(put.code, 1);
   EXPECT_EQ(put.err, "trovik-cli put: " + fifo + ": not a regular file\n");
-  EXPECT_NE(Cli({"ls", folder / "good.po"}).out.find("NOTE.TXT"), std::string::npos);
+  EXPECT_NE(Cli({"ls", folder / "good.po"}).out.find("NOTE.TEXT"), std::string::npos);
 }
 
 // Names from a host that are no UTF-8 still give valid UTF-8 JSON: such bytes become their codes.

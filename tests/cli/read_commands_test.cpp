@@ -53,7 +53,7 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
           "at block 0, not "
           "6 (or 10 with a "
           "duplicate))\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
-          "\"date\":\"1986-12-15\",\"problems\":0}\n");
+          "\"date\":\"1986-12-15\",\"date_problem\":null,\"problems\":0}\n");
 }
 
 // Volumes of any size are read; blocks of the image past the volume's count are said to be unused.
@@ -112,7 +112,7 @@ TEST(Info, ReportsEachImageAndReturnsTheWorstCode) {
   fixtures::WriteFile(images.folder / "stamped.dsk", fixtures::StampedImage());
   const CliRun run = Cli({"info", images.dos, images.folder / "stamped.dsk", images.folder / "missing.dsk"});
   EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(run.ErrLines(), 2) << run.err;
+  EXPECT_EQ(run.ErrLines(), 3) << run.err;
   EXPECT_NE(run.out.find("unknown  -"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("no p-System directory"), std::string::npos) << run.err;
 }
@@ -136,9 +136,11 @@ TEST(Ls, ListsTheDirectoryAndWithLongTheBlocksAndGaps) {
   EXPECT_EQ(
       large.out,
       "{\"image\":" + cli::JsonString(images.large) +
-          ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\","
+          ",\"volume\":\"BIG\",\"blocks\":1600,\"file_count\":1,\"free_blocks\":594,\"date\":\"1986-12-15\",\"date_"
+          "problem\":null,"
           "\"entries\":[{\"name\":\"HUGE.DATA\",\"kind\":\"data\",\"first_block\":6,\"next_block\":1006,\"blocks\":"
-          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\",\"problems\":[]}],"
+          "1000,\"bytes\":512000,\"last_block_bytes\":512,\"date\":\"1986-12-15\",\"date_problem\":null,\"problems\":[]"
+          "}],"
           "\"past_count\":[],\"free\":[{\"first_block\":1006,"
           "\"next_block\":1600}]}\n");
 }
@@ -256,7 +258,7 @@ TEST(Commands, EndEveryBadInputInOneLineAndANonZeroCode) {
   };
   const std::vector<Case> cases = {
       {{"frobnicate"}, 1, "unknown command 'frobnicate'"},
-      {{"ls"}, 1, "give exactly one IMAGE"},
+      {{"ls"}, 1, "no IMAGE given"},
       {{"ls", images.dos, "--wide"}, 1, "unknown option '--wide'"},
       {{"ls", f / "missing.dsk"}, 1, "missing.dsk: No such file"},
       {{"ls", f.Path().string()}, 1, "folder"},

@@ -20,10 +20,9 @@
 #include <set>
 #include <sstream>
 
-#include "cli/commands.h"
-#include "cli/replace_steps.h"
 #include "cli/temporary_file.h"
 #include "tests/cli/cli_run.h"
+#include "tests/cli/injected_steps.h"
 #include "volume/directory.h"
 
 namespace {
@@ -31,14 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
+using clitest::TemporaryFiles;
 using fixtures::Bytes;
-
-int TemporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder))
-    count += entry.path().filename().string().starts_with(".trovik-");
-  return count;
-}
 
 std::set<std::string> NamesOn(const std::string& image) {
   std::set<std::string> names;
@@ -171,26 +164,15 @@ TEST(Concurrency, NoChangeIsLostWhenTwoRunAtOnce) {
 
 // The system's steps, with something done to the image while the new one is being written, as a
 // program that takes no lock would do.
-class MeddlingSteps : public host::ReplaceSteps {
+class MeddlingSteps : public clitest::PassingSteps {
  public:
   explicit MeddlingSteps(std::function<void()> meddle) : meddle_(std::move(meddle)) {}
-  std::string Resolve(const std::string& path) override { return real_->Resolve(path); }
-  bool Create(const std::string& folder, const std::string& model, std::string& temporary,
-              std::string& error) override {
-    return real_->Create(folder, model, temporary, error);
-  }
-  bool Write(volume::ByteSpan bytes, std::string& error) override {
+  bool Write(host::TemporaryFile& temporary, volume::ByteSpan bytes, std::string& error) override {
     if (meddle_) std::exchange(meddle_, nullptr)();
-    return real_->Write(bytes, error);
+    return PassingSteps::Write(temporary, bytes, error);
   }
-  bool Flush(std::string& error) override { return real_->Flush(error); }
-  bool Rename(const std::string& temporary, const std::string& path, std::string& error) override {
-    return real_->Rename(temporary, path, error);
-  }
-  void Discard(const std::string& temporary) override { real_->Discard(temporary); }
 
  private:
-  std::unique_ptr<host::ReplaceSteps> real_ = host::SystemReplaceSteps();
   std::function<void()> meddle_;
 };
 
@@ -215,22 +197,23 @@ TEST(Concurrency, AnImageChangedBehindTheToolsBackIsNotReplaced) {
   for (const auto& [how, meddle] : meddlers) {
     fixtures::WriteFile(image, clitest::SampleVolume());
     MeddlingSteps steps(meddle);
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::RunTrovikCli({"rm", image, "SCORES"}, out, err, steps), 4) << how;
-    EXPECT_NE(err.str().find("the image changed while"), std::string::npos) << how << ": " << err.str();
-    EXPECT_EQ(out.str(), "") << how;
+    const clitest::StepsInstalled installed(steps);
+    const CliRun run = Cli({"rm", image, "SCORES"});
+    EXPECT_EQ(run.code, 4) << how;
+    EXPECT_NE(run.err.find("the image changed while"), std::string::npos) << how << ": " << run.err;
+    EXPECT_EQ(run.out, "") << how;
     EXPECT_EQ(fixtures::ReadFile(image), other) << how;
     EXPECT_EQ(TemporaryFiles(folder.Path()), 0) << how;
   }
 }
 
 // The system's steps, with a signal raised at the second write.
-class SignalledSteps : public MeddlingSteps {
+class SignalledSteps : public clitest::PassingSteps {
  public:
-  explicit SignalledSteps(int signal) : MeddlingSteps(nullptr), signal_(signal) {}
-  bool Write(volume::ByteSpan bytes, std::string& error) override {
+  explicit SignalledSteps(int signal) : signal_(signal) {}
+  bool Write(host::TemporaryFile& temporary, volume::ByteSpan bytes, std::string& error) override {
     if (++writes_ == 2) ::raise(signal_);
-    return MeddlingSteps::Write(bytes, error);
+    return PassingSteps::Write(temporary, bytes, error);
   }
 
  private:
@@ -250,10 +233,8 @@ TEST(Interruption, ASignalMidWriteLeavesNoTemporaryFile) {
       // As in a terminal's foreground, whatever the test runner's own settings.
       for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
       SignalledSteps steps(signal);
-      std::ostringstream out, errors;
-      const int code = cli::RunTrovikCli({"put", image, folder / "big.data"}, out, errors, steps);
-      err = errors.str();
-      return code;
+      const clitest::StepsInstalled installed(steps);
+      return RunCli({"put", image, folder / "big.data"})(err);
     });
     const Ended ended = child.Wait();
     EXPECT_EQ(ended.signal, signal) << ended.code << " " << ended.err;

@@ -7,6 +7,7 @@
 
 #include "conversion/block_transfer.h"
 #include "conversion/conversion_run.h"
+#include "format/block_place_text.h"
 #include "tests/support/disk_images.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/faulty_files.h"
@@ -297,10 +298,9 @@ TEST_F(ConversionRunTest, AFaultAtAnyFileOperationEndsTheRunThereAndKeepsWhatWas
     const std::size_t logged = step.block < 0 ? 0 : std::min(step.block + 1, 280);
     ASSERT_EQ(window.log.size(), 1 + logged);
     if (logged > 0) {
-      std::int32_t t, s1, s2;
-      BlockToSectors(static_cast<std::int32_t>(logged - 1), t, s1, s2);
-      ASSERT_EQ(window.log.back(), LogLine(static_cast<std::int32_t>(logged - 1), t, s1, s2));
-      ASSERT_EQ(window.status, StatusText(t, s1, t * 16 + s1));
+      const TBlockSectors at = BlockToSectors(static_cast<std::int32_t>(logged - 1));
+      ASSERT_EQ(window.log.back(), LogLine(static_cast<std::int32_t>(logged - 1), at.Track, at.S1, at.S2));
+      ASSERT_EQ(window.status, StatusText(at.Track, at.S1, at.Track * 16 + at.S1));
     } else {
       ASSERT_EQ(window.status, "Label4");
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program started where no display can be reached: a DISPLAY naming a display that no X
 # server holds, and an empty DISPLAY, each end it with exit code 1 and one plain line; --version
-# needs no display at all.
+# needs no display at all, nor do -V and --help (or -h), which answer on standard output.
 set -uo pipefail
 trovik=$1
 
@@ -31,4 +31,13 @@ version=$(env -u QT_QPA_PLATFORM DISPLAY= timeout 60 "$trovik" --version) ||
   { echo "FAIL: trovik --version ended with an error"; exit 1; }
 [[ $version == "trovik "[0-9]*$'\n'"Copyright (c) 2026 the Trovik authors; MIT License (see LICENSE)." ]] ||
   { echo "FAIL: trovik --version says: $version"; exit 1; }
+for flag in -V --help -h; do
+  answer=$(env -u QT_QPA_PLATFORM DISPLAY= timeout 60 "$trovik" "$flag") ||
+    { echo "FAIL: trovik $flag ended with an error"; exit 1; }
+  case $flag in
+    -V) [[ $answer == "$version" ]] || { echo "FAIL: trovik -V says: $answer"; exit 1; } ;;
+    *) [[ $answer == "Usage: trovik [IMAGE]"$'\n'* && $answer == *"--version"* ]] ||
+      { echo "FAIL: trovik $flag says: $answer"; exit 1; } ;;
+  esac
+done
 echo "no display: ok"

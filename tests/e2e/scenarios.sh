@@ -67,7 +67,7 @@ wait_gone() {
 copy_with() {
   printf '' | xclip -selection clipboard >/dev/null 2>&1 # its server would hold $(...) open
   local text= attempt
-  for attempt in 1 2 3 4 5; do
+  for attempt in $(seq 1 "${copy_attempts:-5}"); do
     xdotool key "$@"
     for _ in $(seq 1 40); do
       text=$(xclip -o -selection clipboard 2>/dev/null || true)
@@ -105,9 +105,16 @@ type_into() {
   xdotool key End shift+Home
   xdotool type --delay 2 "$3"
 }
+# The click is made again with the keys: a window that has just taken the focus back from a
+# dialog may not yet take the click.
 field_text() {
-  xdotool mousemove --window "$win" "$1" "$2" click 1
-  copy_with End shift+Home ctrl+c
+  local text= click
+  for click in 1 2 3; do
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    text=$(copy_attempts=2 copy_with End shift+Home ctrl+c)
+    [[ -n $text ]] && break
+  done
+  printf '%s\n' "$text"
 }
 rows_of() { for b in "$@"; do fixture view "$b"; done; }
 start_window() {
@@ -194,7 +201,9 @@ scenario_picker() {
   xdotool key Return
   wait_gone "$title_open"
   after_box
-  [[ $(field_text 290 26) == "$(full_name APPLE2.PO)" ]] || fail "the picked file is not in the source field in full"
+  local held
+  held=$(field_text 290 26)
+  [[ $held == "$(full_name APPLE2.PO)" ]] || fail "the picked file is not in the source field in full (it holds '$held')"
 }
 
 scenario_question_no() {

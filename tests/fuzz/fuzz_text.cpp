@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "volume/text_file.h"
+#include "format/block_text.h"
+#include "format/text_file.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::count_if(decoded.text.begin(), decoded.text.end(), [](char c) { return c != ' '; })) <= pageBytes,
           "the text holds more than the pages");
 
-  const auto rows = volume::BlockTextRows(file.subspan(0, std::min<std::size_t>(size, volume::BlockBytes)));
+  const auto rows = BlockTextRowsOf(file.subspan(0, std::min<std::size_t>(size, volume::BlockBytes)));
   for (const std::string& row : rows) {
     Require(row.size() == 64, "a row is not 64 characters");
     Require(std::all_of(row.begin(), row.end(), [](char c) { return c >= 32 && c <= 126; }),

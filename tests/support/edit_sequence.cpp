@@ -1,8 +1,11 @@
 // The model is a map of name to what a reader must see; the volume writer is checked against it.
 #include "tests/support/edit_sequence.h"
 
+#include "format/names.h"
+#include "format/text_file.h"
 #include "tests/support/disk_images.h"
 #include "volume/directory.h"
+#include "volume/settings.h"
 #include "volume/volume_writer.h"
 
 namespace fixtures {
@@ -56,7 +59,7 @@ std::string CheckEditSequence(const std::uint8_t* data, std::size_t size) {
     const volume::Bytes before = image;
     volume::StoredFiles expected = model;
     volume::EditOutcome outcome;
-    const int operation = steps.Next() % 4;
+    const int operation = steps.Next() % 5;
     const std::string name = Names[steps.Next() % 8];
     const std::string where = "step " + std::to_string(step) + " ";
     if (operation == 0) {
@@ -91,6 +94,19 @@ std::string CheckEditSequence(const std::uint8_t* data, std::size_t size) {
         volume::StoredFile moved = expected[from];
         expected.erase(from);
         expected[to] = moved;
+      }
+    } else if (operation == 4) {
+      // A file's kind and date set after the fact; the Filer flag above the kind stays.
+      // Bad blocks are left out: crunch keeps them in place, and so could leave a gap.
+      const int kind = std::vector<int>{0, 2, 3, 4, 5, 6, 7}[steps.Next() % 7];
+      const auto date = static_cast<std::uint16_t>(PascalDate(step % 100, 1 + step % 12, 1 + step % 28));
+      outcome = volume::SetFileKind(image, name, kind);
+      if (outcome.Ok()) outcome = volume::SetFileDate(image, name, date);
+      if (outcome.Ok() == modelName(name).empty()) return where + "set of " + name + " disagrees with the model";
+      if (outcome.Ok()) {
+        volume::StoredFile& file = expected[modelName(name)];
+        file.kindWord = (file.kindWord & ~0x0F) | kind;
+        file.date = date;
       }
     } else {
       outcome = volume::Crunch(image);

@@ -8,11 +8,11 @@
 
 namespace fixtures {
 
-// Reads `data` as a list of put, remove, rename and crunch steps on a fresh volume and applies
-// them with the volume writer. After each step the volume must pass the check and hold exactly
-// the files the model expects, each byte for byte; a refused step must leave the volume
-// byte-identical and be refused for a reason the model agrees with. Returns "" or the first
-// failure, naming the step.
+// Reads `data` as a list of put, remove, rename, set (a file's kind and date) and crunch steps on
+// a fresh volume and applies them with the volume writer. After each step the volume must pass the
+// check and hold exactly the files the model expects, each byte for byte; a refused step must leave
+// the volume byte-identical and be refused for a reason the model agrees with. Returns "" or the
+// first failure, naming the step.
 std::string CheckEditSequence(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fixtures

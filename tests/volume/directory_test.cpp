@@ -1,4 +1,4 @@
-// The directory as read, its dates, its free space, and every kind of problem the check reports.
+// The directory as read, its free space, and every kind of problem the check reports.
 #include <gtest/gtest.h>
 
 #include "tests/support/disk_images.h"
@@ -13,59 +13,6 @@ Bytes ThreeFiles() {
       "WORK", {{"NOTES.TEXT", 3, fixtures::PascalTextFile({"ONE"}), 512, fixtures::PascalDate(86, 12, 15)},
                {"PROG.CODE", 2, fixtures::PascalCodeFile("PROG", 2), 100, fixtures::PascalDate(5, 3, 1)},
                {"RAW", 5, Bytes(512, 1), 1, 0}});
-}
-
-TEST(DecodeDate, ReadsTheFieldsAndTheCentury) {
-  struct Case {
-    std::uint16_t word;
-    std::string shown;
-  };
-  const std::vector<Case> cases = {
-      {fixtures::PascalDate(86, 12, 15), "1986-12-15"},
-      {fixtures::PascalDate(40, 1, 1), "1940-01-01"},
-      {fixtures::PascalDate(39, 6, 30), "2039-06-30"},
-      {fixtures::PascalDate(0, 2, 29), "2000-02-29"},
-      {fixtures::PascalDate(88, 2, 29), "1988-02-29"},
-      {fixtures::PascalDate(86, 2, 29), "bad date"},
-      {fixtures::PascalDate(1, 2, 29), "bad date"},
-      {fixtures::PascalDate(86, 0, 15), ""},
-      {fixtures::PascalDate(100, 5, 5), "being written"},
-      {fixtures::PascalDate(86, 13, 1), "bad date"},
-      {fixtures::PascalDate(86, 4, 31), "bad date"},
-      {fixtures::PascalDate(86, 4, 0), "bad date"},
-      {0xFFFF, "bad date"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(volume::FormatDate(volume::DecodeDate(c.word)), c.shown) << c.word;
-}
-
-// Reading and writing keep one rule: every word that reads as a day is written back as that word,
-// and every day the p-System can hold is written as a word that reads back as that day.
-TEST(Dates, ReadAndWriteByOneCalendar) {
-  for (int word = 0; word <= 0xFFFF; ++word) {
-    const volume::PDate read = volume::DecodeDate(static_cast<std::uint16_t>(word));
-    std::uint16_t written = 0;
-    const std::string error = volume::EncodeDate({read.year, read.month, read.day}, written);
-    if (read.state == volume::DateState::Valid) {
-      EXPECT_EQ(error, "") << volume::FormatDate(read);
-      EXPECT_EQ(written, word) << volume::FormatDate(read);
-    } else if (read.state == volume::DateState::Invalid && (word >> 9) < 100) {
-      EXPECT_NE(error, "") << word;
-    }
-  }
-  int days = 0;
-  for (int year = 1940; year <= 2039; ++year) {
-    for (int month = 1; month <= 12; ++month) {
-      for (int day = 1; day <= 31; ++day) {
-        std::uint16_t word = 0;
-        if (!volume::EncodeDate({year, month, day}, word).empty()) continue;
-        ++days;
-        const volume::PDate read = volume::DecodeDate(word);
-        EXPECT_EQ(read.state, volume::DateState::Valid);
-        EXPECT_EQ(read.year * 10000 + read.month * 100 + read.day, year * 10000 + month * 100 + day);
-      }
-    }
-  }
-  EXPECT_EQ(days, 100 * 365 + 25);  // 25 leap days from 1940 to 2039
 }
 
 TEST(ReadDirectory, ListsTheVolumeAndItsEntries) {

@@ -1,12 +1,13 @@
-// Changing volumes in memory: TEXT pages, names and dates as the p-System takes them, placement,
-// the directory's limits, crunch, and the check that guards every change.
+// Changing volumes in memory: a new volume, placement, the directory's limits, crunch, and the
+// check that guards every change.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "format/names.h"
+#include "format/text_file.h"
 #include "tests/support/disk_images.h"
 #include "tests/support/edit_sequence.h"
-#include "volume/text_file.h"
 #include "volume/volume_writer.h"
 
 namespace {
@@ -42,145 +43,6 @@ const volume::DirectoryEntry& Entry(const Bytes& image, const std::string& name)
   const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
   if (entry == nullptr) throw std::runtime_error("no " + name);
   return *entry;
-}
-
-// Every page after the header: lines never cross it and at least its last byte is NUL.
-void ExpectWellFormedPages(const Bytes& file) {
-  ASSERT_EQ(file.size() % 1024, 0u);
-  ASSERT_GE(file.size(), 2048u);
-  EXPECT_TRUE(std::all_of(file.begin(), file.begin() + 1024, [](std::uint8_t b) { return b == 0; }));
-  for (std::size_t page = 1024; page < file.size(); page += 1024) {
-    EXPECT_EQ(file[page + 1023], 0) << "page at " << page;
-    std::size_t end = page + 1024;
-    while (end > page && file[end - 1] == 0) --end;
-    if (end > page) {
-      EXPECT_EQ(file[end - 1], 0x0D) << "a line crosses the page at " << page;
-    }
-  }
-}
-
-TEST(EncodeText, ReadsBackAsTheSameText) {
-  const std::string fullLine(1022, 'F');  // with its CR, exactly the room of a page
-  const std::vector<std::string> cases = {
-      "",
-      "\n\n\n",
-      "PROGRAM HELLO;\nBEGIN\n  WRITELN('HI')\nEND.\n",
-      "no newline at the end",
-      "crlf\r\nline\r\n",
-      "lone\rcarriage\rreturns\r",
-      "no indent\n" + std::string(200, ' ') + "indented by 200\n",
-      std::string(223, ' ') + "x\n" + std::string(300, ' ') + "beyond one indent code\n",
-      "   \n",
-      fullLine + "\nNEXT PAGE\n",
-      std::string(500, 'a') + "\n" + std::string(521, 'b') + "\n" + "c\n",
-      "tab\there and \xC3\xA9 kept\n",
-  };
-  for (const std::string& text : cases) {
-    const volume::EncodedText encoded = volume::EncodeText(Of(text));
-    ASSERT_EQ(encoded.error, "") << text.substr(0, 40);
-    ExpectWellFormedPages(encoded.bytes);
-    EXPECT_EQ(volume::DecodeText(encoded.bytes).text, volume::NormalizedText(Of(text))) << text.substr(0, 40);
-  }
-}
-
-TEST(EncodeText, PacksPagesAsTheEditorDoes) {
-  // The tests' own encoder, written from the layout: short lines give the same bytes.
-  EXPECT_EQ(volume::EncodeText(Of("BEGIN\n  X := 1\n\nEND.\n")).bytes,
-            fixtures::PascalTextFile({"BEGIN", "  X := 1", "", "END."}));
-  EXPECT_EQ(volume::EncodeText({}).bytes, Bytes(2048, 0));
-
-  const std::string fullLine(1022, 'F');
-  const Bytes exact = volume::EncodeText(Of(fullLine + "\nNEXT\n")).bytes;
-  ASSERT_EQ(exact.size(), 3072u);
-  EXPECT_EQ(exact[1024 + 1022], 0x0D);
-  EXPECT_EQ(exact[2048], 'N');
-
-  const Bytes indented = volume::EncodeText(Of(std::string(200, ' ') + "X\n")).bytes;
-  EXPECT_EQ(Bytes(indented.begin() + 1024, indented.begin() + 1028), (Bytes{0x10, 232, 'X', 0x0D}));
-}
-
-TEST(EncodeText, RefusesWhatAPageCannotHoldWithTheLineNumber) {
-  EXPECT_EQ(volume::EncodeText(Of("one\ntwo\n" + std::string(1023, 'L') + "\n")).error,
-            "line 3 is longer than a page (1024 bytes stored, at most 1023)");
-  EXPECT_EQ(volume::EncodeText(Of(std::string(1022, 'L'))).error, "");
-  EXPECT_NE(volume::EncodeText(Of(std::string("a\nb\x10\n"))).error.find("line 2"), std::string::npos);
-  EXPECT_NE(volume::EncodeText(Of(std::string("a\0b", 3))).error.find("line 1"), std::string::npos);
-}
-
-TEST(Names, AreCheckedAsTheFilerTakesThem) {
-  struct Case {
-    std::string name;
-    bool legal;
-  };
-  const std::vector<Case> cases = {
-      {"HELLO.TEXT", true},
-      {"A", true},
-      {"FIFTEEN.CHARS.X", true},
-      {"SIXTEEN.CHARS.XY", false},
-      {"", false},
-      {"A B", false},
-      {"A$", false},
-      {"A=", false},
-      {"A?", false},
-      {"A,B", false},
-      {"[A", false},
-      {"A]", false},
-      {"VOL:A", false},
-      {"#5", false},
-      {"TAB\t", false},
-      {"\xC3\xA9", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(volume::FileNameProblem(c.name).empty(), c.legal) << c.name;
-  EXPECT_TRUE(volume::VolumeNameProblem("SEVEN.7").empty());
-  EXPECT_FALSE(volume::VolumeNameProblem("EIGHT.88").empty());
-  EXPECT_EQ(volume::VolumeFileName("hello.text"), "HELLO.TEXT");
-}
-
-TEST(EncodeDate, WritesWhatThePSystemReadsBack) {
-  struct Case {
-    volume::CivilDate date;
-    std::string shown;  // "" when refused
-  };
-  const std::vector<Case> cases = {
-      {{2000, 1, 1}, "2000-01-01"},
-      {{2026, 12, 16}, "2026-12-16"},
-      {{2039, 12, 31}, "2039-12-31"},
-      {{1986, 12, 15}, "1986-12-15"},
-      {{1940, 1, 1}, "1940-01-01"},
-      {{2000, 2, 29}, "2000-02-29"},
-      {{2040, 1, 1}, ""},
-      {{1939, 12, 31}, ""},
-      {{2001, 2, 29}, ""},
-      {{2026, 4, 31}, ""},
-      {{2026, 13, 1}, ""},
-      {{2026, 0, 1}, ""},
-  };
-  for (const Case& c : cases) {
-    std::uint16_t word = 0;
-    const std::string error = volume::EncodeDate(c.date, word);
-    EXPECT_EQ(error.empty(), !c.shown.empty()) << c.date.year << "-" << c.date.month << "-" << c.date.day;
-    if (error.empty()) {
-      EXPECT_EQ(volume::FormatDate(volume::DecodeDate(word)), c.shown);
-    }
-  }
-  volume::CivilDate date;
-  EXPECT_TRUE(volume::ParseDate("2026-12-16", date));
-  EXPECT_EQ(date.day, 16);
-  EXPECT_FALSE(volume::ParseDate("2026-1-16", date));
-  EXPECT_FALSE(volume::ParseDate("2026-12-1x", date));
-}
-
-TEST(Kinds, ComeFromTheWordTheSuffixOrTheContent) {
-  EXPECT_EQ(volume::KindFromWord("untyped"), volume::UntypedKind);
-  EXPECT_EQ(volume::KindFromWord("graf"), -1);
-  EXPECT_EQ(volume::KindFromSuffix("hello.text"), volume::TextKind);
-  EXPECT_EQ(volume::KindFromSuffix("SYSTEM.CODE"), volume::CodeKind);
-  EXPECT_EQ(volume::KindFromSuffix("X.DATA"), volume::DataKind);
-  EXPECT_EQ(volume::KindFromSuffix(".TEXT"), -1);
-  EXPECT_EQ(volume::KindFromSuffix("HELLO.PAS"), -1);
-  EXPECT_TRUE(volume::LooksLikeText(Of("PROGRAM X;\r\n\tBEGIN END.\n")));
-  EXPECT_FALSE(volume::LooksLikeText(Bytes{'A', 0, 'B'}));
-  EXPECT_FALSE(volume::LooksLikeText(Bytes{0xC3, 0xA9}));
 }
 
 TEST(NewVolume, IsAnEmptyVolumeThatPassesTheCheck) {

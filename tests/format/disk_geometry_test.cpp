@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "conversion/block_transfer.h"
-#include "conversion/disk_geometry.h"
+#include "format/block_place_text.h"
+#include "format/disk_geometry.h"
 
 namespace {
 
@@ -24,13 +24,12 @@ TEST(BlockToSectors, KnownBlocksGiveTheirTrackSectorsAndTexts) {
       {279, 34, 1, 15, "B=279 T=34 S1=1 S2=15", "T = 34 s=1 rec= 545"},
   };
   for (const Case& c : cases) {
-    std::int32_t track = -1, s1 = -1, s2 = -1;
-    BlockToSectors(c.block, track, s1, s2);
-    EXPECT_EQ(track, c.track) << c.block;
-    EXPECT_EQ(s1, c.s1) << c.block;
-    EXPECT_EQ(s2, c.s2) << c.block;
-    EXPECT_EQ(LogLine(c.block, track, s1, s2), c.log);
-    EXPECT_EQ(StatusText(track, s1, track * SectorsPerTrack + s1), c.status);
+    const TBlockSectors at = BlockToSectors(c.block);
+    EXPECT_EQ(at.Track, c.track) << c.block;
+    EXPECT_EQ(at.S1, c.s1) << c.block;
+    EXPECT_EQ(at.S2, c.s2) << c.block;
+    EXPECT_EQ(LogLine(c.block, at.Track, at.S1, at.S2), c.log);
+    EXPECT_EQ(StatusText(at.Track, at.S1, SectorRecord(at.Track, at.S1)), c.status);
   }
 }
 
@@ -38,11 +37,10 @@ TEST(BlockToSectors, EveryTrackUsesEachOfItsSixteenSectorsOnce) {
   for (std::int32_t track = 0; track < TrackCount; ++track) {
     std::set<std::int32_t> records;
     for (std::int32_t block = track * BlocksPerTrack; block < (track + 1) * BlocksPerTrack; ++block) {
-      std::int32_t t, s1, s2;
-      BlockToSectors(block, t, s1, s2);
-      EXPECT_EQ(t, track);
-      records.insert(t * 16 + s1);
-      records.insert(t * 16 + s2);
+      const TBlockSectors at = BlockToSectors(block);
+      EXPECT_EQ(at.Track, track);
+      records.insert(at.Track * 16 + at.S1);
+      records.insert(at.Track * 16 + at.S2);
     }
     EXPECT_EQ(records.size(), 16u);
     EXPECT_EQ(*records.begin(), track * 16);

@@ -1,12 +1,30 @@
-// TEXT decoding: indentation, page ends, padding, odd bytes and stray DLEs reported; and block rows.
+// TEXT files both ways: decoding with indentation, page ends, padding, odd bytes and stray DLEs
+// reported; encoding as the Editor packs pages, read back as the same text; what cannot be stored.
 #include <gtest/gtest.h>
 
+#include "format/text_file.h"
 #include "tests/support/disk_images.h"
-#include "volume/text_file.h"
 
 namespace {
 
 using fixtures::Bytes;
+
+Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Every page after the header: lines never cross it and at least its last byte is NUL.
+void ExpectWellFormedPages(const Bytes& file) {
+  ASSERT_EQ(file.size() % 1024, 0u);
+  ASSERT_GE(file.size(), 2048u);
+  EXPECT_TRUE(std::all_of(file.begin(), file.begin() + 1024, [](std::uint8_t b) { return b == 0; }));
+  for (std::size_t page = 1024; page < file.size(); page += 1024) {
+    EXPECT_EQ(file[page + 1023], 0) << "page at " << page;
+    std::size_t end = page + 1024;
+    while (end > page && file[end - 1] == 0) --end;
+    if (end > page) {
+      EXPECT_EQ(file[end - 1], 0x0D) << "a line crosses the page at " << page;
+    }
+  }
+}
 
 TEST(DecodeText, TurnsPagesOfLinesIntoHostText) {
   const Bytes file = fixtures::PascalTextFile({"PROGRAM P;", "BEGIN", "    WRITELN('HI')", "", "END."});
@@ -82,16 +100,52 @@ TEST(DecodeText, NeverReadsPastTheFile) {
   EXPECT_EQ(volume::DecodeText(Bytes{}).text, "");
 }
 
-TEST(BlockTextRows, ShowsTheBrowsersCharacters) {
-  Bytes block(512, 0);
-  block[0] = 'A' | 0x80;
-  block[1] = 0x7F;
-  block[64] = 'z';
-  block[511] = '~';
-  const std::array<std::string, 8> rows = volume::BlockTextRows(block);
-  EXPECT_EQ(rows[0], "A" + std::string(63, ' '));
-  EXPECT_EQ(rows[1], "z" + std::string(63, ' '));
-  EXPECT_EQ(rows[7], std::string(63, ' ') + "~");
+TEST(EncodeText, ReadsBackAsTheSameText) {
+  const std::string fullLine(1022, 'F');  // with its CR, exactly the room of a page
+  const std::vector<std::string> cases = {
+      "",
+      "\n\n\n",
+      "PROGRAM HELLO;\nBEGIN\n  WRITELN('HI')\nEND.\n",
+      "no newline at the end",
+      "crlf\r\nline\r\n",
+      "lone\rcarriage\rreturns\r",
+      "no indent\n" + std::string(200, ' ') + "indented by 200\n",
+      std::string(223, ' ') + "x\n" + std::string(300, ' ') + "beyond one indent code\n",
+      "   \n",
+      fullLine + "\nNEXT PAGE\n",
+      std::string(500, 'a') + "\n" + std::string(521, 'b') + "\n" + "c\n",
+      "tab\there and \xC3\xA9 kept\n",
+  };
+  for (const std::string& text : cases) {
+    const volume::EncodedText encoded = volume::EncodeText(Of(text));
+    ASSERT_EQ(encoded.error, "") << text.substr(0, 40);
+    ExpectWellFormedPages(encoded.bytes);
+    EXPECT_EQ(volume::DecodeText(encoded.bytes).text, volume::NormalizedText(Of(text))) << text.substr(0, 40);
+  }
+}
+
+TEST(EncodeText, PacksPagesAsTheEditorDoes) {
+  // The tests' own encoder, written from the layout: short lines give the same bytes.
+  EXPECT_EQ(volume::EncodeText(Of("BEGIN\n  X := 1\n\nEND.\n")).bytes,
+            fixtures::PascalTextFile({"BEGIN", "  X := 1", "", "END."}));
+  EXPECT_EQ(volume::EncodeText({}).bytes, Bytes(2048, 0));
+
+  const std::string fullLine(1022, 'F');
+  const Bytes exact = volume::EncodeText(Of(fullLine + "\nNEXT\n")).bytes;
+  ASSERT_EQ(exact.size(), 3072u);
+  EXPECT_EQ(exact[1024 + 1022], 0x0D);
+  EXPECT_EQ(exact[2048], 'N');
+
+  const Bytes indented = volume::EncodeText(Of(std::string(200, ' ') + "X\n")).bytes;
+  EXPECT_EQ(Bytes(indented.begin() + 1024, indented.begin() + 1028), (Bytes{0x10, 232, 'X', 0x0D}));
+}
+
+TEST(EncodeText, RefusesWhatAPageCannotHoldWithTheLineNumber) {
+  EXPECT_EQ(volume::EncodeText(Of("one\ntwo\n" + std::string(1023, 'L') + "\n")).error,
+            "line 3 is longer than a page (1024 bytes stored, at most 1023)");
+  EXPECT_EQ(volume::EncodeText(Of(std::string(1022, 'L'))).error, "");
+  EXPECT_NE(volume::EncodeText(Of(std::string("a\nb\x10\n"))).error.find("line 2"), std::string::npos);
+  EXPECT_NE(volume::EncodeText(Of(std::string("a\0b", 3))).error.find("line 1"), std::string::npos);
 }
 
 }  // namespace

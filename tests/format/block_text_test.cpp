@@ -1,7 +1,8 @@
 // The text of a block: which bytes show as which characters, and how rows map onto the block.
 #include <gtest/gtest.h>
 
-#include "conversion/block_text.h"
+#include "format/block_text.h"
+#include "format/disk_geometry.h"
 
 namespace {
 
@@ -28,6 +29,25 @@ TEST(BlockText, RowsAreSixtyFourCharactersInByteOrder) {
   }
   EXPECT_EQ(rows[3].back(), 'x');
   EXPECT_EQ(rows[4].front(), 'y');
+}
+
+TEST(BlockText, RowsShowTheBrowsersCharacters) {
+  std::vector<std::uint8_t> block(512, 0);
+  block[0] = 'A' | 0x80;
+  block[1] = 0x7F;
+  block[64] = 'z';
+  block[511] = '~';
+  const std::array<std::string, 8> rows = BlockTextRowsOf(block);
+  EXPECT_EQ(rows[0], "A" + std::string(63, ' '));
+  EXPECT_EQ(rows[1], "z" + std::string(63, ' '));
+  EXPECT_EQ(rows[7], std::string(63, ' ') + "~");
+}
+
+TEST(BlockText, ABlockCutShortShowsSpacesWhereItsBytesAreMissing) {
+  const std::vector<std::uint8_t> start = {'A', 'B', 0xC3};
+  const auto rows = BlockTextRowsOf(start);
+  EXPECT_EQ(rows[0], "ABC" + std::string(61, ' '));
+  for (int r = 1; r < BlockTextRows; ++r) EXPECT_EQ(rows[r], std::string(64, ' '));
 }
 
 }  // namespace

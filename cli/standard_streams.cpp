@@ -1,0 +1,59 @@
+// Standard input and output standing in for a file named "-".
+#include "cli/standard_streams.h"
+
+#include <cstdint>
+#include <iostream>
+
+#include "cli/host_files.h"
+
+namespace cli {
+
+namespace {
+
+// No disk image is larger; a pipe that goes on past this is not one.
+constexpr std::size_t LargestInput = 64 * 1024 * 1024;
+
+std::istream* currentInput = nullptr;
+
+}  // namespace
+
+bool IsStandardStream(const std::string& path) { return path == "-"; }
+
+std::istream& StandardInput() { return currentInput != nullptr ? *currentInput : std::cin; }
+
+StandardInputScope::StandardInputScope(std::istream& in) : previous_(currentInput) { currentInput = &in; }
+
+StandardInputScope::~StandardInputScope() { currentInput = previous_; }
+
+bool ReadFileOperand(const std::string& path, volume::Bytes& bytes, std::string& error) {
+  std::uint64_t fileBytes = 0;
+  return ReadFileOperandStart(path, SIZE_MAX, bytes, fileBytes, error);
+}
+
+bool ReadFileOperandStart(const std::string& path, std::size_t limit, volume::Bytes& bytes, std::uint64_t& fileBytes,
+                          std::string& error) {
+  if (!IsStandardStream(path)) return host::ReadFileStart(path, limit, bytes, fileBytes, error);
+  // A pipe has no size to ask for and cannot be read twice: it is read whole, whatever the limit.
+  std::istream& in = StandardInput();
+  bytes.clear();
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    if (bytes.size() > LargestInput) {
+      error = "standard input is too large for a disk image (more than " + std::to_string(LargestInput) + " bytes)";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = "cannot read standard input";
+    return false;
+  }
+  fileBytes = bytes.size();
+  return true;
+}
+
+void WriteStandardOutput(volume::ByteSpan bytes, std::ostream& out) {
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace cli
