@@ -138,8 +138,8 @@ int LoadVolume(const std::string& path, Reporter& reporter, LoadedImage& image) 
   return LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry);
 }
 
-bool RunOutputs::Written(const std::string& path) const {
-  if (const std::optional<host::FileIdentity> file = host::Identify(path))
+bool RunOutputs::Written(const std::string& path, const std::optional<host::FileIdentity>& file) const {
+  if (file)
     return std::find(files_.begin(), files_.end(), *file) != files_.end();
   return std::find(names_.begin(), names_.end(), path) != names_.end();
 }
@@ -156,10 +156,10 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
   if (existing && input.identity && *existing == *input.identity) {
     return reporter.Fail(Refused, from, "output " + path + " is the input " + input.path + "; nothing written");
   }
-  if (outputs.Written(path)) {
+  if (outputs.Written(path, existing)) {
     return reporter.Fail(Refused, from, "output " + path + " was written by this run already; nothing written");
   }
-  if (!force && host::NameTaken(path)) {
+  if (!force && (existing || host::NameTaken(path))) {
     return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
   }
   std::string error;
