@@ -91,12 +91,14 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   std::string error;
   std::uint64_t fileBytes = 0;
   if (!ReadFileOperandStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
+    image.file.clear();  // a buffer lent by the caller keeps the last image's bytes until read over
     return reporter.Fail(UsageOrIoError, path, error);
   }
   const auto twoImg = [&] {
     return image.file.size() >= 4 && std::equal(image.file.begin(), image.file.begin() + 4, "2IMG");
   };
   if (image.file.size() < fileBytes && twoImg() && !host::ReadWholeFile(path, image.file, error)) {
+    image.file.clear();
     return reporter.Fail(UsageOrIoError, path, error);
   }
   fileBytes = std::max<std::uint64_t>(fileBytes, image.file.size());
