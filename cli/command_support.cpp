@@ -141,8 +141,7 @@ int LoadVolume(const std::string& path, Reporter& reporter, LoadedImage& image) 
 }
 
 bool RunOutputs::Written(const std::string& path, const std::optional<host::FileIdentity>& file) const {
-  if (file)
-    return std::find(files_.begin(), files_.end(), *file) != files_.end();
+  if (file) return std::find(files_.begin(), files_.end(), *file) != files_.end();
   return std::find(names_.begin(), names_.end(), path) != names_.end();
 }
 

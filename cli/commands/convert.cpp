@@ -119,7 +119,8 @@ int RunConvert(CommandRun& run) {
   volume::Bytes readBuffer;
   for (const std::string& path : parsed.operands) {
     std::string refusal;
-    const int code = ConvertOne(path, *OrderWord(to), from, parsed, outputs, lines, reporter, run.steps, readBuffer, refusal);
+    const int code =
+        ConvertOne(path, *OrderWord(to), from, parsed, outputs, lines, reporter, run.steps, readBuffer, refusal);
     tally.Count(code, refusal);
     worst = std::max(worst, code);
   }
