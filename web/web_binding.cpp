@@ -22,6 +22,7 @@
 #include "volume/change.h"
 #include "volume/directory.h"
 #include "volume/entry_marks.h"
+#include "volume/host_name.h"
 #include "volume/image.h"
 #include "volume/order.h"
 #include "volume/volume_writer.h"
@@ -130,6 +131,7 @@ class Session {
     if (entry == nullptr) return val::null();
     const volume::FileReading reading = volume::ReadFileOf(volume_, *directory_, *entry);
     view.set("name", Shown(entry->name));
+    view.set("hostName", volume::SafeHostName(entry->name));
     view.set("readable", reading.readable);
     view.set("warnings", ArrayOf(reading.warnings));
     view.set("bytes", BytesOf(reading.bytes));
