@@ -8,11 +8,7 @@ set -euo pipefail
 trovik=$1
 bare=$2
 repetitions=${3:-15}
-wine=$(command -v wine64 || true)
-[[ -z $wine && -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64
-wineserver=$(dirname "$wine")/wineserver
-[[ -x $wineserver ]] || wineserver=$(command -v wineserver)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+source "$(dirname "${BASH_SOURCE[0]}")/wine_pairs.sh"
 
 # Wine's server stays up between the starts, as it does while a user's other Windows programs run;
 # one start of each first, so that neither pays for filling the page cache.
@@ -44,14 +40,4 @@ for _ in $(seq 1 "$repetitions"); do
   fi
   pairs+=("$program $floor")
 done
-# min, median and max of the numbers on standard input.
-Spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[NR] }'; }
-read -r pmin pmed pmax < <(printf '%s\n' "${pairs[@]}" | awk '{ print $1 / 1000 }' | Spread)
-read -r fmin fmed fmax < <(printf '%s\n' "${pairs[@]}" | awk '{ print $2 / 1000 }' | Spread)
-read -r rmin rmed rmax < <(printf '%s\n' "${pairs[@]}" | awk '{ print $1 / $2 }' | Spread)
-printf '%-34s %12s %12s %12s\n' "start-up to window shown (ms)" "wall min" "wall median" "wall max"
-printf '%-34s %12.1f %12.1f %12.1f\n' WINE_TrovikStartUp "$pmin" "$pmed" "$pmax"
-printf '%-34s %12.1f %12.1f %12.1f\n' WINE_BareLabelWindowStartUp "$fmin" "$fmed" "$fmax"
-verdict=$(awk -v m="$rmed" 'BEGIN { print m <= 1.1 ? "met" : "NOT met" }')
-printf 'ratio WINE_TrovikStartUp / WINE_BareLabelWindowStartUp: min %.3f, median %.3f, max %.3f over %d pairs; goal at most 1.10: %s\n' \
-  "$rmin" "$rmed" "$rmax" "${#pairs[@]}" "$verdict"
+ReportPairs "start-up to window shown (ms)" WINE_TrovikStartUp WINE_BareLabelWindowStartUp "${pairs[@]}"

@@ -21,16 +21,6 @@ int Reporter::Fail(int code, const std::string& subject, const std::string& mess
 
 void Reporter::Note(const std::string& message) { err_ << "trovik-cli " << command_ << ": " << message << "\n"; }
 
-bool IsNote(const volume::DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
-
-std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems) {
-  const int notes = static_cast<int>(std::count_if(problems.begin(), problems.end(), IsNote));
-  const int real = static_cast<int>(problems.size()) - notes;
-  if (notes == 0) return Plural(real, "problem");
-  if (real == 0) return Plural(notes, "note");
-  return Plural(real, "problem") + " and " + Plural(notes, "note");
-}
-
 std::string DateText(const volume::PDate& date) {
   const std::string text = volume::FormatDate(date);
   return text.empty() ? "no date" : text;

@@ -43,8 +43,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 summary=$(mktemp)
 status=0
-# trovik.exe under Wine on the same X server, beside a bare Win32 window built with the same
-# compiler; the cross build is the one `make test` configures (scripts/windows-tests.sh).
+# trovik.exe under Wine on the same X server, its start-up and its START each beside a bare Win32
+# program built with the same compiler; the cross build is the one `make test` configures (scripts/windows-tests.sh).
 wine=$(command -v wine64 || true)
 [[ -z $wine && -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64
 windows=$build/windows
@@ -56,19 +56,26 @@ else
   # As the package ships it: stripped. The floor carries the same manifest (common controls 6,
   # per-monitor DPI awareness), whose activation alone is a good part of a start under Wine.
   cmake --build "$windows/core" --target trovik >/dev/null
-  x86_64-w64-mingw32-strip -o "$windows/trovik-stripped.exe" "$windows/core/trovik.exe"
+  # Named as the package names it: its boxes are titled by the program's name.
+  mkdir -p "$windows/stripped"
+  x86_64-w64-mingw32-strip -o "$windows/stripped/trovik.exe" "$windows/core/trovik.exe"
   printf '1 24 "%s"\n' "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/packaging/windows/trovik.manifest" \
     >"$windows/bare_win32_window.rc"
   x86_64-w64-mingw32-windres "$windows/bare_win32_window.rc" -O coff -o "$windows/bare_win32_window.res"
-  x86_64-w64-mingw32-g++ -O2 -municode -mwindows -static "$(dirname "${BASH_SOURCE[0]}")/../bench/bare_win32_window.cpp" \
-    "$windows/bare_win32_window.res" -o "$windows/bare_win32_window.exe"
+  for bare in bare_win32_window bare_win32_convert; do
+    x86_64-w64-mingw32-g++ -O2 -municode -mwindows -static "$(dirname "${BASH_SOURCE[0]}")/../bench/$bare.cpp" \
+      "$windows/bare_win32_window.res" -o "$windows/$bare.exe"
+  done
   export WINEPREFIX=$windows/bench-prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
   if [[ ! -d $WINEPREFIX ]]; then
     "$wine" wineboot --init >/dev/null 2>&1
     "$(dirname "$wine")/wineserver" -w
   fi
-  bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_startup.sh" "$windows/trovik-stripped.exe" \
+  bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_startup.sh" "$windows/stripped/trovik.exe" \
     "$windows/bare_win32_window.exe" | tee -a "$summary" || status=1
+  echo "== wine_start"
+  bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_start.sh" "$windows/stripped/trovik.exe" \
+    "$windows/bare_win32_convert.exe" | tee -a "$summary" || status=1
 fi
 
 for bench in "$build"/bench/*_bench; do

@@ -16,6 +16,7 @@
 #include "platform/ui/memo.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/updown.h"
+#include "platform/ui/win32/native.h"
 
 // After the layer's headers, whose message and key numbers it defines again as macros.
 #include <windows.h>
@@ -276,6 +277,60 @@ void CALLBACK MeasureAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
   MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&ok), 2);
   shownBox = {line.right, labelRect.right, ok.left >= 0 && ok.right <= client.right && ok.bottom <= client.bottom};
   PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+// The hint the form's tooltip holds for a control's window, or "(none)".
+std::wstring HintShown(HWND form, HWND control) {
+  const auto tip = static_cast<HWND>(GetPropW(form, L"Trovik.Tooltip"));
+  if (!tip) return L"(none)";
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = form;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
+  if (!SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) return L"(none)";
+  SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
+TEST(Win32Hints, ReachTheTooltipOnceTheFormIsShownAndFollowChangesAndReCreation) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 100);
+  auto* hinted = new TDeftEdit(&form);
+  hinted->SetParent(&form);
+  hinted->SetBounds(10, 10, 200, 21);
+  hinted->SetHint("The name of the raw disk image file");
+  auto* plain = new TLabel(&form);
+  plain->SetParent(&form);
+  plain->SetBounds(10, 40, 50, 13);
+  form.Show();
+  Pump();
+  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"The name of the raw disk image file");
+  EXPECT_EQ(HintShown(form.Native(), plain->Native()), L"(none)");
+  hinted->SetAlignment(taRightJustify);
+  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"The name of the raw disk image file")
+      << "the new window has the hint";
+  plain->SetHint("BLOCK");
+  EXPECT_EQ(HintShown(form.Native(), plain->Native()), L"BLOCK");
+  hinted->SetHint("");
+  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"(none)");
+}
+
+// The command line as Windows' own programs split it into arguments.
+TEST(Win32CommandLine, SplitsAsWindowsProgramsDo) {
+  struct Case {
+    const wchar_t* line;
+    TStringList arguments;
+  };
+  const Case cases[] = {
+      {L"trovik.exe", {"trovik.exe"}},
+      {L"\"C:\\Program Files\\trovik.exe\" C:\\disks\\a.dsk", {"C:\\Program Files\\trovik.exe", "C:\\disks\\a.dsk"}},
+      {L"C:\\t\\trovik.exe \t \"Z:\\apple disks\\\\\"  b", {"C:\\t\\trovik.exe", "Z:\\apple disks\\", "b"}},
+      {L"p a\\\\b \\\"x\\\" \"\" \"say \"\"hi\"\"\"", {"p", "a\\\\b", "\"x\"", "", "say \"hi\""}},
+      {L"p a\\\\\\\"b c\"d e\"", {"p", "a\\\"b", "cd e"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommandLineArguments(c.line), c.arguments) << TString(c.line).toStdString();
 }
 
 TEST(Win32MessageBox, ANameAtTheEndOfTheTextStaysOnOneLineWhereTheSystemWouldWrapIt) {

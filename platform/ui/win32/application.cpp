@@ -9,18 +9,53 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shellapi.h>
+
+#include <string>
+#include <string_view>
+
+TStringList CommandLineArguments(std::wstring_view line) {
+  constexpr std::wstring_view kBlanks = L" \t";
+  TStringList arguments;
+  // The program's name runs to the first blank, or between quotes as it stands.
+  const bool quotedName = line.starts_with(L'"');
+  const std::size_t nameEnd = quotedName ? line.find(L'"', 1) : line.find_first_of(kBlanks);
+  arguments.push_back(TString(std::wstring(line.substr(quotedName ? 1 : 0, nameEnd - (quotedName ? 1 : 0)))));
+  std::size_t at = nameEnd == std::wstring_view::npos ? line.size() : nameEnd + (quotedName ? 1 : 0);
+  while (true) {
+    at = line.find_first_not_of(kBlanks, at);
+    if (at == std::wstring_view::npos) break;
+    std::wstring word;
+    bool quoted = false;
+    while (at < line.size() && (quoted || kBlanks.find(line[at]) == std::wstring_view::npos)) {
+      std::size_t backslashes = 0;
+      for (; at < line.size() && line[at] == L'\\'; ++at) ++backslashes;
+      if (at == line.size() || line[at] != L'"') {
+        word.append(backslashes, L'\\');
+        if (backslashes == 0) word += line[at++];
+        continue;
+      }
+      // Backslashes before a quote: each pair is one, and an odd one makes the quote a character.
+      word.append(backslashes / 2, L'\\');
+      if (backslashes % 2 == 1) {
+        word += L'"';
+      } else if (quoted && at + 1 < line.size() && line[at + 1] == L'"') {
+        word += L'"';  // "" inside quotes
+        ++at;
+      } else {
+        quoted = !quoted;
+      }
+      ++at;
+    }
+    arguments.push_back(TString(std::move(word)));
+  }
+  return arguments;
+}
 
 class TNativeApplication {
  public:
-  TNativeApplication() {
-    int count = 0;
-    if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
-      for (int i = 0; i < count; ++i) Arguments.emplace_back(arguments[i]);
-      LocalFree(arguments);
-    }
-  }
-  TStringList Arguments;
+  // Read here rather than by the shell's CommandLineToArgvW, whose library (and the many it loads
+  // in turn) would otherwise be loaded at every start.
+  TStringList Arguments = CommandLineArguments(GetCommandLineW());
 };
 
 namespace {

@@ -38,6 +38,10 @@ HWND TooltipOf(HWND topLevel) {
 void ApplyHint(HWND window, const TString& hint) {
   HWND topLevel = GetAncestor(window, GA_ROOT);
   if (!topLevel || topLevel == window) return;
+  // The form gives its controls their hints once it is shown (TForm::Show): the tooltip window and
+  // its tools are no part of the window's first appearance.
+  if (!IsWindowVisible(topLevel)) return;
+  if (hint.isEmpty() && !GetPropW(topLevel, L"Trovik.Tooltip")) return;
   HWND tip = TooltipOf(topLevel);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);

@@ -146,6 +146,8 @@ void TForm::Show() {
     if ((*control)->TabStop() && (*control)->CanFocus()) target = *control;
   if (target) ::SetFocus(target->Native());
   UpdateWindow(Native());
+  // Painted first; the hints wait for the mouse anyway.
+  for (TControl* control : controls_) control->SetHint(control->Hint());
 }
 
 void TForm::SelectNext(bool forward) {

@@ -3,6 +3,8 @@
 // Private to the Win32 backend.
 #pragma once
 
+#include <string_view>
+
 #include "platform/ui/control.h"
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
@@ -64,5 +66,10 @@ inline int Unscaled(int value, UINT dpi) { return (value * 96 + static_cast<int>
 TString WindowText(HWND window);
 // Makes a window of a system class as a child of parent, at the control's place.
 HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"");
+// The arguments of a command line as Windows' own programs read it: the program's name up to the
+// first blank or between quotes as it stands, then blank-separated words where quotes group, 2n
+// backslashes before a quote are n and the quote groups, 2n+1 are n and the quote is a character,
+// and "" inside quotes is a quote.
+TStringList CommandLineArguments(std::wstring_view line);
 // The program's instance.
 HINSTANCE Instance();

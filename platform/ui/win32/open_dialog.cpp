@@ -36,7 +36,12 @@ bool TOpenDialog::Execute() {
   // A name that does not exist may be typed; the program says what is wrong with it.
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
   ReleaseCapture();
-  if (!GetOpenFileNameW(&dialog)) return false;
+  // The dialog's library and the many it brings with it are loaded when first asked for, not at
+  // every start of the program.
+  using TGetOpenFileName = BOOL(WINAPI*)(OPENFILENAMEW*);
+  static const auto getOpenFileName = reinterpret_cast<TGetOpenFileName>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comdlg32.dll"), "GetOpenFileNameW")));
+  if (!getOpenFileName || !getOpenFileName(&dialog)) return false;
   fileName_ = TString(name.data());
   return true;
 }
