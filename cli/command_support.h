@@ -89,7 +89,8 @@ int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);
 // leads to none.
 class RunOutputs {
  public:
-  bool Written(const std::string& path) const;
+  // `file` is what the name leads to now, asked once by the caller.
+  bool Written(const std::string& path, const std::optional<host::FileIdentity>& file) const;
   void Add(const std::string& path);
 
  private:
