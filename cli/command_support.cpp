@@ -21,16 +21,6 @@ int Reporter::Fail(int code, const std::string& subject, const std::string& mess
 
 void Reporter::Note(const std::string& message) { err_ << "trovik-cli " << command_ << ": " << message << "\n"; }
 
-bool IsNote(const volume::DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
-
-std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems) {
-  const int notes = static_cast<int>(std::count_if(problems.begin(), problems.end(), IsNote));
-  const int real = static_cast<int>(problems.size()) - notes;
-  if (notes == 0) return Plural(real, "problem");
-  if (real == 0) return Plural(notes, "note");
-  return Plural(real, "problem") + " and " + Plural(notes, "note");
-}
-
 std::string DateText(const volume::PDate& date) {
   const std::string text = volume::FormatDate(date);
   return text.empty() ? "no date" : text;
@@ -91,12 +81,14 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
   std::string error;
   std::uint64_t fileBytes = 0;
   if (!ReadFileOperandStart(path, directoryOnly ? volume::FloppyBytes : SIZE_MAX, image.file, fileBytes, error)) {
+    image.file.clear();  // a buffer lent by the caller keeps the last image's bytes until read over
     return reporter.Fail(UsageOrIoError, path, error);
   }
   const auto twoImg = [&] {
     return image.file.size() >= 4 && std::equal(image.file.begin(), image.file.begin() + 4, "2IMG");
   };
   if (image.file.size() < fileBytes && twoImg() && !host::ReadWholeFile(path, image.file, error)) {
+    image.file.clear();
     return reporter.Fail(UsageOrIoError, path, error);
   }
   fileBytes = std::max<std::uint64_t>(fileBytes, image.file.size());
@@ -138,9 +130,8 @@ int LoadVolume(const std::string& path, Reporter& reporter, LoadedImage& image) 
   return LoadImage(path, reporter, image, true, volume::Strictness::VolumeEntry);
 }
 
-bool RunOutputs::Written(const std::string& path) const {
-  if (const std::optional<host::FileIdentity> file = host::Identify(path))
-    return std::find(files_.begin(), files_.end(), *file) != files_.end();
+bool RunOutputs::Written(const std::string& path, const std::optional<host::FileIdentity>& file) const {
+  if (file) return std::find(files_.begin(), files_.end(), *file) != files_.end();
   return std::find(names_.begin(), names_.end(), path) != names_.end();
 }
 
@@ -156,10 +147,10 @@ int WriteOutput(const std::string& path, volume::ByteSpan bytes, bool force, con
   if (existing && input.identity && *existing == *input.identity) {
     return reporter.Fail(Refused, from, "output " + path + " is the input " + input.path + "; nothing written");
   }
-  if (outputs.Written(path)) {
+  if (outputs.Written(path, existing)) {
     return reporter.Fail(Refused, from, "output " + path + " was written by this run already; nothing written");
   }
-  if (!force && host::NameTaken(path)) {
+  if (!force && (existing || host::NameTaken(path))) {
     return reporter.Fail(Refused, from, "output " + path + " exists; nothing written (--force replaces it)");
   }
   std::string error;

@@ -11,6 +11,7 @@
 #include "cli/host_files.h"
 #include "cli/replace_steps.h"
 #include "volume/directory.h"
+#include "volume/entry_marks.h"
 #include "volume/image.h"
 #include "volume/order.h"
 
@@ -58,9 +59,9 @@ int LoadImage(const std::string& path, Reporter& reporter, LoadedImage& image, b
 // finds it, so that a damaged one gives all it can. Done, or the code of a failure already told.
 int LoadVolume(const std::string& path, Reporter& reporter, LoadedImage& image);
 
-// "2 problems", "1 problem and 1 note", "1 note": what check finds, told in one phrase.
-std::string ProblemCount(const std::vector<volume::DirectoryProblem>& problems);
-bool IsNote(const volume::DirectoryProblem& problem);
+// What check finds, told in one phrase, and the notes among it: shared with the page.
+using volume::IsNote;
+using volume::ProblemCount;
 
 // After a read command has given all it could of a volume whose directory has problems: one line
 // saying so, and ProblemsFound; Done for a sound directory.
@@ -88,7 +89,8 @@ int ReportNoDirectory(const LoadedImage& image, Reporter& reporter);
 // leads to none.
 class RunOutputs {
  public:
-  bool Written(const std::string& path) const;
+  // `file` is what the name leads to now, asked once by the caller.
+  bool Written(const std::string& path, const std::optional<host::FileIdentity>& file) const;
   void Add(const std::string& path);
 
  private:

@@ -101,21 +101,6 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows, const std
   return text;
 }
 
-std::string SafeHostName(const std::string& name) {
-  std::string safe;
-  for (char c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    const bool refused =
-        code < 0x20 || code >= 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
-    safe += refused ? '_' : c;
-  }
-  for (char& c : safe) {
-    if (c != '.') break;
-    c = '_';
-  }
-  return safe.empty() ? "_" : safe;
-}
-
 bool MatchesPattern(const std::string& pattern, const std::string& name) {
   auto same = [](char a, char b) {
     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));

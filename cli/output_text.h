@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "volume/host_name.h"
+
 namespace cli {
 
 // A JSON string literal, always valid UTF-8. Names from a volume may hold bytes above 0x7F, which
@@ -24,10 +26,8 @@ std::string Plural(int count, const std::string& noun);
 // The last column is never padded.
 std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned);
 
-// A volume file name as a host file name: no folder separators or characters Windows refuses,
-// no control characters or bytes above 0x7F, and no leading dot (so neither "." nor ".." nor a
-// hidden file).
-std::string SafeHostName(const std::string& name);
+// A volume file name as a host file name, as the page names its downloads too.
+using volume::SafeHostName;
 
 // Shell-style match with * and ?, ignoring letter case as the p-System does.
 bool MatchesPattern(const std::string& pattern, const std::string& name);

@@ -49,7 +49,14 @@ bool LegalNameLength(std::size_t length, int maxLength) {
   return length >= 1 && length <= static_cast<std::size_t>(maxLength);
 }
 
+bool StoredNameSound(std::string_view name, int storedLength, int maxLength) {
+  return storedLength >= 1 && LegalNameLength(static_cast<std::size_t>(storedLength), maxLength) &&
+         std::none_of(name.begin(), name.end(),
+                      [](char c) { return ClassifyNameCharacter(c) == NameCharacter::Illegal; });
+}
+
 std::string StoredNameProblem(std::string_view name, int storedLength, int maxLength) {
+  if (StoredNameSound(name, storedLength, maxLength)) return {};
   if (storedLength < 1 || !LegalNameLength(static_cast<std::size_t>(storedLength), maxLength)) {
     return "name length " + std::to_string(storedLength) + " is not 1 to " + std::to_string(maxLength);
   }

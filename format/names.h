@@ -19,6 +19,9 @@ bool LegalNameLength(std::size_t length, int maxLength);
 // Why a name read from a directory is damaged, by its length byte `storedLength` and the
 // characters read, or "".
 std::string StoredNameProblem(std::string_view name, int storedLength, int maxLength);
+// Whether StoredNameProblem has nothing to tell, without building its words: every unused slot of
+// every directory read is asked.
+bool StoredNameSound(std::string_view name, int storedLength, int maxLength);
 
 // Why a name cannot be written, or "".
 std::string FileNameProblem(std::string_view name);

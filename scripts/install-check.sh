@@ -116,12 +116,12 @@ while IFS='|' read -r line want; do
   [[ ${got% } == "$want" ]] || failed "completing '$line' gives '${got% }', expected '$want'"
 done <<'CASES'
 trovik-cli co|convert
-trovik-cli c|cat check convert crunch
+trovik-cli c|cat check convert cp crunch
 trovik-cli --v|--version
 trovik-cli convert a.dsk --t|--to
 trovik-cli convert a.dsk --to |block dos
 trovik-cli convert a.dsk --from |auto block dos
-trovik-cli put v.vol --as |code data text untyped
+trovik-cli put v.vol --as |code data foto graf info text untyped
 trovik-cli new v.vol --blocks |1600 280
 trovik-cli new v.vol --order |block dos
 trovik-cli ls v.vol -|--help --json --long -l

@@ -37,7 +37,7 @@ bool SameFile(const DirectoryEntry& a, const DirectoryEntry& b) {
 // A slot past the file count looks like a live file when every field is one a file could have.
 // One that repeats a live entry is what shifting the entries down leaves behind, not a lost file.
 bool LooksLive(const DirectoryEntry& entry, const Directory& directory, int volumeBlocks) {
-  if (!StoredNameProblem(entry.name, entry.nameLength, MaxFileNameLength).empty()) return false;
+  if (!StoredNameSound(entry.name, entry.nameLength, MaxFileNameLength)) return false;
   if (entry.firstBlock < directory.FilesStart() || entry.nextBlock <= entry.firstBlock ||
       entry.nextBlock > volumeBlocks)
     return false;

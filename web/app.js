@@ -43,13 +43,6 @@
     setTimeout(() => URL.revokeObjectURL(url), 30000);
   }
 
-  // A volume's file name as a host file name: no folder separators, characters Windows refuses,
-  // control characters or a leading dot.
-  function safeHostName(name) {
-    const safe = name.replace(/\\x[0-9A-F]{2}/g, "_").replace(/[\/\\:*?"<>|\x00-\x1f\x7f]/g, "_");
-    return safe.startsWith(".") ? "_" + safe.slice(1) : safe || "_";
-  }
-
   function withExtension(name, extension) {
     const dot = name.lastIndexOf(".");
     return (dot > 0 ? name.slice(0, dot) : name || "image") + extension;
@@ -392,11 +385,11 @@
     $("show-text").addEventListener("click", guarded(() => showFileView("text")));
     $("show-hex").addEventListener("click", guarded(() => showFileView("hex")));
     $("download-file").addEventListener("click", guarded(() => {
-      const name = safeHostName(shownFile.name);
+      const name = shownFile.hostName;
       if (shownFile.isText) download(new TextEncoder().encode(shownFile.text), name + ".txt");
       else download(shownFile.bytes, name);
     }));
-    $("download-raw").addEventListener("click", guarded(() => download(shownFile.bytes, safeHostName(shownFile.name))));
+    $("download-raw").addEventListener("click", guarded(() => download(shownFile.bytes, shownFile.hostName)));
     $("block-prev").addEventListener("click", guarded(() => showBlock(block - 1)));
     $("block-next").addEventListener("click", guarded(() => showBlock(block + 1)));
     // The field's own arrow keys step it at once; a number being typed shows when it is whole.

@@ -18,7 +18,11 @@
 #include "format/kinds.h"
 #include "format/names.h"
 #include "format/text_file.h"
+#include "volume/block_map.h"
+#include "volume/change.h"
 #include "volume/directory.h"
+#include "volume/entry_marks.h"
+#include "volume/host_name.h"
 #include "volume/image.h"
 #include "volume/order.h"
 #include "volume/volume_writer.h"
@@ -55,15 +59,6 @@ val ArrayOf(const std::vector<T>& items) {
   for (const T& item : items) array.call<void>("push", item);
   return array;
 }
-
-std::string Plural(std::size_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-bool IsNote(const volume::DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
-
-// Where each block of the volume belongs, for the picture of the volume.
-constexpr int BootMark = -1, DirectoryMark = -2, FreeMark = -3, ClaimedTwiceMark = -4;
 
 class Session {
  public:
@@ -119,16 +114,12 @@ class Session {
       problem.set("slot", p.slot);
       problem.set("name", Shown(p.name));
       problem.set("message", Shown(p.message));
-      problem.set("note", IsNote(p));
+      problem.set("note", volume::IsNote(p));
       problems.call<void>("push", problem);
     }
     report.set("problems", problems);
-    const int notes = static_cast<int>(std::count_if(problems_.begin(), problems_.end(), IsNote));
-    const std::size_t real = problems_.size() - static_cast<std::size_t>(notes);
-    report.set("problemCount", notes == 0  ? Plural(real, "problem")
-                               : real == 0 ? Plural(notes, "note")
-                                           : Plural(real, "problem") + " and " + Plural(notes, "note"));
-    report.set("damaged", real > 0);
+    report.set("problemCount", volume::ProblemCount(problems_));
+    report.set("damaged", !std::all_of(problems_.begin(), problems_.end(), volume::IsNote));
     report.set("map", BlockMap());
     return report;
   }
@@ -140,6 +131,7 @@ class Session {
     if (entry == nullptr) return val::null();
     const volume::FileReading reading = volume::ReadFileOf(volume_, *directory_, *entry);
     view.set("name", Shown(entry->name));
+    view.set("hostName", volume::SafeHostName(entry->name));
     view.set("readable", reading.readable);
     view.set("warnings", ArrayOf(reading.warnings));
     view.set("bytes", BytesOf(reading.bytes));
@@ -243,10 +235,7 @@ class Session {
       const std::string hostName = files[i]["name"].as<std::string>();
       volume::Bytes host = BytesFrom(files[i]["bytes"]);
       volume::NewFile file;
-      // A file got as NAME.TEXT.txt goes back as NAME.TEXT.
-      std::string name = volume::VolumeFileName(hostName);
-      if (name.size() > 9 && name.compare(name.size() - 9, 9, ".TEXT.TXT") == 0) name.resize(name.size() - 4);
-      file.name = name;
+      file.name = volume::VolumeFileName(volume::NameForHostFile(hostName));
       if (std::string why = volume::FileNameProblem(file.name); !why.empty()) {
         errors.push_back(Shown(hostName) + ": " + why + "; not put.");
         continue;
@@ -254,32 +243,16 @@ class Session {
       file.kind = volume::KindFromSuffix(file.name);
       if (file.kind < 0) file.kind = volume::LooksLikeText(host) ? volume::TextKind : volume::DataKind;
       file.date = date;
-      if (file.kind == volume::TextKind) {
-        volume::EncodedText text = volume::EncodeText(host);
-        if (!text.error.empty()) {
-          errors.push_back(Shown(hostName) + ": " + text.error + "; not put.");
-          continue;
-        }
-        if (volume::DecodeText(text.bytes).text != volume::NormalizedText(host)) {
-          errors.push_back(Shown(hostName) + ": the text does not read back as given; not put.");
-          continue;
-        }
-        file.contents = std::move(text.bytes);
-      } else {
-        file.contents = std::move(host);
+      if (std::string why = volume::StoredContents(file.kind, std::move(host), file.contents); !why.empty()) {
+        errors.push_back(Shown(hostName) + ": " + why + "; not put.");
+        continue;
       }
       const volume::EditOutcome outcome = volume::PutFile(changed, file, volume::Placement::FirstFit, replace);
       if (!outcome.Ok()) {
         errors.push_back(Shown(hostName) + ": " + outcome.message + ".");
         continue;
       }
-      for (auto old = expected.begin(); old != expected.end(); ++old) {
-        if (volume::VolumeFileName(old->first) == file.name) {
-          expected.erase(old);
-          break;
-        }
-      }
-      expected[file.name] = {file.kind, file.date, file.contents};
+      volume::ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
       lines.push_back(Shown(hostName) + " \u2192 " + Shown(file.name) + " (" + volume::KindName(file.kind) + ")");
     }
     if (changed == volume_) return finish(false);
@@ -289,8 +262,7 @@ class Session {
       lines.clear();
       return finish(false);
     }
-    const volume::Bytes disk = verdict_.finding == volume::OrderFinding::Dos ? volume::ToDosOrder(changed) : changed;
-    std::copy(disk.begin(), disk.end(), file_.begin() + static_cast<std::ptrdiff_t>(layout_.dataOffset));
+    file_ = volume::ImageWithVolume(file_, layout_, verdict_.finding, changed);
     return finish(true);
   }
 
@@ -312,10 +284,7 @@ class Session {
   }
 
   val EntriesReport(const std::vector<volume::DirectoryEntry>& entries, bool pastCount) const {
-    std::map<int, std::vector<std::string>> problemsOf;
-    for (const volume::DirectoryProblem& p : problems_) {
-      if (p.slot != 0 && !IsNote(p)) problemsOf[p.slot].push_back(p.message);
-    }
+    const std::map<int, std::vector<std::string>> problemsOf = volume::ProblemsBySlot(problems_);
     val list = val::array();
     for (const volume::DirectoryEntry& e : entries) {
       val entry = val::object();
@@ -330,9 +299,7 @@ class Session {
       entry.set("date", volume::FormatDate(e.date));
       entry.set("pastCount", pastCount);
       if (const auto found = problemsOf.find(e.slot); found != problemsOf.end() && !pastCount) {
-        std::string cell = "damaged: " + Shown(found->second[0]);
-        if (found->second.size() > 1) cell += " (and " + std::to_string(found->second.size() - 1) + " more)";
-        entry.set("problem", cell);
+        entry.set("problem", volume::DamageMark(found->second, Shown));
       }
       list.call<void>("push", entry);
     }
@@ -342,18 +309,8 @@ class Session {
   // One mark per block of the volume: boot, directory, free, claimed by two files, or the index
   // of the listed file that holds it.
   val BlockMap() const {
-    const int volumeBlocks = volume::UsableBlocks(*directory_, blocks_);
-    std::vector<std::int16_t> marks(static_cast<std::size_t>(volumeBlocks), FreeMark);
-    for (int b = 0; b < std::min(volumeBlocks, directory_->FilesStart()); ++b) {
-      marks[static_cast<std::size_t>(b)] = b < 2 ? BootMark : DirectoryMark;
-    }
-    for (std::size_t i = 0; i < directory_->entries.size(); ++i) {
-      const volume::DirectoryEntry& e = directory_->entries[i];
-      for (int b = std::max(e.firstBlock, 0); b < std::min(e.nextBlock, volumeBlocks); ++b) {
-        std::int16_t& mark = marks[static_cast<std::size_t>(b)];
-        mark = mark == FreeMark ? static_cast<std::int16_t>(i) : ClaimedTwiceMark;
-      }
-    }
+    const std::vector<int> owners = volume::BlockOwners(*directory_, blocks_);
+    const std::vector<std::int16_t> marks(owners.begin(), owners.end());
     return val::global("Int16Array").new_(emscripten::typed_memory_view(marks.size(), marks.data()));
   }
 

@@ -11,7 +11,7 @@
 #include "format/dates.h"
 #include "format/kinds.h"
 #include "format/names.h"
-#include "volume/order.h"
+#include "volume/change.h"
 
 namespace cli {
 
@@ -23,14 +23,6 @@ volume::CivilDate Today() {
   const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
   return {static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
           static_cast<int>(static_cast<unsigned>(today.day()))};
-}
-
-// The image file's bytes with the changed volume in place, in the order the image was in.
-volume::Bytes ImageBytes(const LoadedImage& image, const volume::Bytes& changed) {
-  const volume::Bytes disk = image.verdict.finding == volume::OrderFinding::Dos ? volume::ToDosOrder(changed) : changed;
-  volume::Bytes file = image.file;
-  std::copy(disk.begin(), disk.end(), file.begin() + static_cast<std::ptrdiff_t>(image.layout.dataOffset));
-  return file;
 }
 
 }  // namespace
@@ -77,16 +69,6 @@ std::string DescribeFile(const volume::Bytes& volume, const std::string& name) {
   return entry->name + " (" + volume::KindName(entry->kind) + ", " + std::to_string(entry->Length()) + " bytes in " +
          std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " +
          std::to_string(entry->firstBlock) + ")";
-}
-
-void ExpectPut(volume::StoredFiles& expected, const std::string& name, const volume::StoredFile& file) {
-  const std::string stored = volume::VolumeFileName(name);
-  if (const auto old = std::find_if(expected.begin(), expected.end(),
-                                    [&](const auto& entry) { return volume::VolumeFileName(entry.first) == stored; });
-      old != expected.end()) {
-    expected.erase(old);
-  }
-  expected[stored] = file;
 }
 
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
@@ -179,8 +161,8 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
-  switch (host::WriteSafely(path, ImageBytes(image, changed), host::Placement::ReplaceInPlace, steps, error, held.get(),
-                            image.file)) {
+  switch (host::WriteSafely(path, volume::ImageWithVolume(image.file, image.layout, image.verdict.finding, changed),
+                            host::Placement::ReplaceInPlace, steps, error, held.get(), image.file)) {
     case host::WriteOutcome::Written: break;
     case host::WriteOutcome::Exists:
     case host::WriteOutcome::Changed:

@@ -35,10 +35,6 @@ Option KindOption(const std::string& longName, const std::string& description);
 // name alone when it is not there.
 std::string DescribeFile(const volume::Bytes& volume, const std::string& name);
 
-// After a put of `file` under `name`: the file a change replaced (whose name may differ in letter
-// case) is no longer expected, the new one is.
-void ExpectPut(volume::StoredFiles& expected, const std::string& name, const volume::StoredFile& file);
-
 // The names of the files the patterns match, once for each file (two files of one name give it
 // twice); each pattern that matches none is reported.
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,

@@ -21,10 +21,27 @@ std::string ReplaceExtension(const std::string& name, const std::string& extensi
   return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + extension;
 }
 
+// Lends the run's read buffer to one image and takes it back, so that the next image of the same
+// size is read into it without the buffer being filled with zeros first.
+class LentBuffer {
+ public:
+  LentBuffer(volume::Bytes& buffer, LoadedImage& image) : buffer_(buffer), image_(image) {
+    image_.file = std::move(buffer_);
+  }
+  ~LentBuffer() { buffer_ = std::move(image_.file); }
+  LentBuffer(const LentBuffer&) = delete;
+  LentBuffer& operator=(const LentBuffer&) = delete;
+
+ private:
+  volume::Bytes& buffer_;
+  LoadedImage& image_;
+};
+
 int ConvertOne(const std::string& path, volume::SectorOrder target, const std::string& from,
                const ParsedArguments& parsed, RunOutputs& outputs, std::ostream& out, Reporter& reporter,
-               host::ReplaceSteps& steps, std::string& refusal) {
+               host::ReplaceSteps& steps, volume::Bytes& readBuffer, std::string& refusal) {
   LoadedImage image;
+  const LentBuffer lent(readBuffer, image);
   const int loaded = LoadImage(path, reporter, image, false);
   if (loaded != Done && image.file.empty()) return loaded;  // unreadable or no image: already told
   const volume::ByteSpan disk = volume::DiskData(image.file, image.layout);
@@ -99,9 +116,11 @@ int RunConvert(CommandRun& run) {
   int worst = Done;
   RunOutputs outputs;
   Tally tally("converted", "refused");
+  volume::Bytes readBuffer;
   for (const std::string& path : parsed.operands) {
     std::string refusal;
-    const int code = ConvertOne(path, *OrderWord(to), from, parsed, outputs, lines, reporter, run.steps, refusal);
+    const int code =
+        ConvertOne(path, *OrderWord(to), from, parsed, outputs, lines, reporter, run.steps, readBuffer, refusal);
     tally.Count(code, refusal);
     worst = std::max(worst, code);
   }

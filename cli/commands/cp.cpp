@@ -5,6 +5,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "volume/change.h"
 #include "volume/copy.h"
 
 namespace cli {
@@ -50,7 +51,7 @@ int RunCp(CommandRun& run) {
         worstPut = std::max(worstPut, reporter.Fail(ExitFor(outcome.failure), toFirst.operands[0], outcome.message));
         continue;
       }
-      ExpectPut(expected, name, file);
+      volume::ExpectPut(expected, name, file);
       out << Printable(name) << " -> " << Printable(DescribeFile(volume, name)) << "\n";
     }
     return worstPut;

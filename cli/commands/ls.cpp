@@ -9,6 +9,7 @@
 #include "cli/tally.h"
 #include "format/dates.h"
 #include "format/kinds.h"
+#include "volume/entry_marks.h"
 
 namespace cli {
 
@@ -46,10 +47,7 @@ int ListOne(const std::string& path, const ParsedArguments& parsed, std::ostream
   const std::vector<volume::FreeGap> gaps = volume::FreeGaps(directory, image.blocks);
   const int free = volume::FreeBlocks(directory, image.blocks);
   // Each listed entry's problems; the notes of entries past the count belong to their own list.
-  ProblemsBySlot problemsOf;
-  for (const volume::DirectoryProblem& problem : image.problems) {
-    if (problem.slot != 0 && !IsNote(problem)) problemsOf[problem.slot].push_back(problem.message);
-  }
+  ProblemsBySlot problemsOf = volume::ProblemsBySlot(image.problems);
   if (parsed.Has("json")) {
     JsonWriter json;
     json.BeginObject()
@@ -87,10 +85,7 @@ int ListOne(const std::string& path, const ParsedArguments& parsed, std::ostream
                                       std::to_string(e.Length()), volume::FormatDate(e.date)};
     if (long_) cells.insert(cells.begin(), {std::to_string(e.firstBlock), std::to_string(e.nextBlock)});
     if (withProblem) {
-      const std::vector<std::string>& problems = problemsOf[e.slot];
-      std::string cell = problems.empty() ? "" : "damaged: " + Printable(problems[0]);
-      if (problems.size() > 1) cell += " (and " + std::to_string(problems.size() - 1) + " more)";
-      cells.push_back(cell);
+      cells.push_back(volume::DamageMark(problemsOf[e.slot], Printable));
     }
     return Row{e.firstBlock, cells};
   };

@@ -6,6 +6,7 @@
 #include "cli/json_writer.h"
 #include "cli/output_text.h"
 #include "format/disk_geometry.h"
+#include "volume/block_map.h"
 
 namespace cli {
 
@@ -20,22 +21,23 @@ int RunMap(CommandRun& run) {
   LoadedImage image;
   if (const int code = LoadVolume(parsed.operands[0], reporter, image); code != Done) return code;
   static const std::string Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  // The volume's own blocks: those of the image past its count are no part of it.
-  const int volumeBlocks = volume::UsableBlocks(*image.directory, image.blocks);
-  std::string blocks(static_cast<std::size_t>(volumeBlocks), '.');
-  for (int b = 0; b < std::min(volumeBlocks, image.directory->FilesStart()); ++b)
-    blocks[static_cast<std::size_t>(b)] = b < 2 ? '#' : '=';
+  const std::vector<int> owners = volume::BlockOwners(*image.directory, image.blocks);
+  const int volumeBlocks = static_cast<int>(owners.size());
+  const auto markOf = [&](int owner) {
+    switch (owner) {
+      case volume::BootBlock: return '#';
+      case volume::DirectoryBlock: return '=';
+      case volume::FreeBlock: return '.';
+      case volume::ClaimedTwice: return '!';
+      default: return static_cast<std::size_t>(owner) < Letters.size() ? Letters[static_cast<std::size_t>(owner)] : '+';
+    }
+  };
+  std::string blocks;
+  for (const int owner : owners) blocks += markOf(owner);
   std::vector<std::vector<std::string>> legend;
   for (std::size_t i = 0; i < image.directory->entries.size(); ++i) {
     const volume::DirectoryEntry& e = image.directory->entries[i];
-    const char mark = i < Letters.size() ? Letters[i] : '+';
-    const int first = std::max(e.firstBlock, 0);
-    const int next = std::min(e.nextBlock, volumeBlocks);
-    for (int b = first; b < next; ++b) {
-      char& cell = blocks[static_cast<std::size_t>(b)];
-      cell = cell == '.' ? mark : '!';
-    }
-    legend.push_back({std::string(1, mark), Printable(e.name),
+    legend.push_back({std::string(1, markOf(static_cast<int>(i))), Printable(e.name),
                       "blocks " + std::to_string(e.firstBlock) + "-" + std::to_string(e.nextBlock - 1)});
   }
   if (parsed.Has("json")) {

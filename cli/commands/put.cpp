@@ -7,21 +7,12 @@
 #include "cli/standard_streams.h"
 #include "format/kinds.h"
 #include "format/names.h"
-#include "format/text_file.h"
 #include "platform/files/utf8.h"
+#include "volume/change.h"
 
 namespace cli {
 
 namespace {
-
-// The name a host file goes onto the volume with: a file that get wrote as NAME.TEXT.txt goes
-// back as NAME.TEXT.
-std::string NameForHostFile(const std::string& hostPath) {
-  std::string name = host::LastPart(hostPath);
-  const std::string upper = volume::VolumeFileName(name);
-  if (upper.size() > 9 && upper.compare(upper.size() - 9, 9, ".TEXT.TXT") == 0) name.resize(name.size() - 4);
-  return name;
-}
 
 // Text as a host keeps it: well-formed UTF-8 (plain ASCII among it) with line ends, and no control
 // character but tab and form feed.
@@ -81,7 +72,7 @@ int RunPut(CommandRun& run) {
             continue;
           }
           volume::NewFile file;
-          file.name = volume::VolumeFileName(parsed.Value("name", NameForHostFile(hostPath)));
+          file.name = volume::VolumeFileName(parsed.Value("name", volume::NameForHostFile(host::LastPart(hostPath))));
           file.kind = forcedKind >= 0 ? forcedKind : volume::KindFromSuffix(file.name);
           if (file.kind < 0) file.kind = IsHostText(host) ? volume::TextKind : volume::DataKind;
           if (file.kind == volume::TextKind) file.name = TextFileName(file.name);
@@ -90,28 +81,17 @@ int RunPut(CommandRun& run) {
             continue;
           }
           file.date = date;
-          if (file.kind == volume::TextKind) {
-            volume::EncodedText text = volume::EncodeText(host);
-            if (!text.error.empty()) {
-              worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, text.error + "; not put"));
-              continue;
-            }
-            // The text must come back as the lines it came from, or it does not go on.
-            if (volume::DecodeText(text.bytes).text != volume::NormalizedText(host)) {
-              worst = std::max(
-                  worst, reporter.Fail(UsageOrIoError, hostPath, "the text does not read back as given; not put"));
-              continue;
-            }
-            file.contents = std::move(text.bytes);
-          } else {
-            file.contents = std::move(host);
+          // Text must come back as the lines it came from, or it does not go on.
+          if (std::string why = volume::StoredContents(file.kind, std::move(host), file.contents); !why.empty()) {
+            worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, why + "; not put"));
+            continue;
           }
           const volume::EditOutcome outcome = volume::PutFile(volume, file, placement, force);
           if (!outcome.Ok()) {
             worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), hostPath, outcome.message));
             continue;
           }
-          ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
+          volume::ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
           out << Printable(hostPath) << " -> " << Printable(DescribeFile(volume, file.name)) << "\n";
         }
         return worst;
