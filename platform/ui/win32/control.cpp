@@ -124,6 +124,15 @@ HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t
 
 // ---- The bridge: a control's window and its procedure ------------------------------------------
 
+namespace {
+
+// Apart from the messages a control posts to its own window for itself (WM_APP + 1 and on).
+constexpr UINT kPostedCall = WM_APP + 0x100;
+
+}  // namespace
+
+void PostCall(HWND window, TPostedCall call) { PostMessageW(window, kPostedCall, 0, reinterpret_cast<LPARAM>(call)); }
+
 void TNativeBridge::Attach(HWND handle) {
   window = handle;
   SetPropW(window, kBridgeProperty, this);
@@ -166,6 +175,7 @@ LRESULT CALLBACK TNativeBridge::Procedure(HWND handle, UINT msg, WPARAM wParam, 
 LRESULT TNativeBridge::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND self = window;
   switch (msg) {
+    case kPostedCall: Dispatch([&] { reinterpret_cast<TPostedCall>(lParam)(control_); }); return 0;
     case WM_SETFOCUS:
       if (control_->parent_) Dispatch([&] { control_->parent_->ControlFocused(control_); });
       break;

@@ -20,10 +20,15 @@ TString WithLineBreaks(const TString& text) {
 
 }  // namespace
 
-TString TMemo::Text() const { return Native() ? WindowText(Native()) : text_; }
+TString TMemo::Text() const {
+  if (!Native()) return text_;
+  FlushAppended();
+  return WindowText(Native());
+}
 
 void TMemo::SetText(const TString& value) {
   text_ = WithLineBreaks(value);
+  appended_.clear();
   if (Native()) SetWindowTextW(Native(), text_.c_str());
 }
 
@@ -47,8 +52,24 @@ void TMemo::AppendLine(const TString& line) {
     text_ += WithLineBreaks(line) + TString(L"\r\n");
     return;
   }
+  // Each append asks the control for its length and last line, moves the selection, replaces it
+  // and scrolls: per line, that made the 280 lines of a run cost more than its file work. Lines
+  // appended by one handler reach the control together when the message loop turns, ahead of any
+  // paint, or as soon as anyone reads the text.
+  appended_.push_back(line);
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  PostCall(window, [](TControl* memo) { static_cast<TMemo*>(memo)->FlushAppended(); });
+}
+
+void TMemo::FlushAppended() const {
+  flushQueued_ = false;
+  HWND window = Native();
+  if (!window || appended_.empty()) return;
+  TString added;
+  for (const TString& line : appended_) added += WithLineBreaks(line) + TString(L"\r\n");
+  appended_.clear();
   const int length = GetWindowTextLengthW(window);
-  TString added = WithLineBreaks(line) + TString(L"\r\n");
   // The last line may lack its line break (the initial text, or the user's typing).
   const auto lastLine = SendMessageW(window, EM_GETLINECOUNT, 0, 0) - 1;
   const auto lastLineStart = SendMessageW(window, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0);
@@ -71,6 +92,7 @@ void TMemo::SetFont(const TFont& font) {
 void TMemo::SaveNativeState() { text_ = Text(); }
 
 HWND TMemo::CreateNative(HWND parent) {
+  flushQueued_ = false;  // a flush still posted went with the old window
   // No scroll bars; the text still follows the caret, sideways too unless lines wrap.
   DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
   if (!wordWrap_) style |= ES_AUTOHSCROLL;

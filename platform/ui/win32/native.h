@@ -46,6 +46,11 @@ class TNativeBridge {
   WNDPROC original_ = nullptr;
 };
 
+// A call a control's window makes when the message loop reaches it, behind the messages already
+// waiting and ahead of any paint, inside the dispatch point; a window destroyed first drops it.
+using TPostedCall = void (*)(TControl* control);
+void PostCall(HWND window, TPostedCall call);
+
 // The modifier keys held now, as the message queue saw them.
 TShiftState CurrentShift();
 // A font made for the request, at the window's pixels per inch; the backend keeps every font it
