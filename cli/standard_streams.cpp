@@ -10,9 +10,6 @@ namespace cli {
 
 namespace {
 
-// No disk image is larger; a pipe that goes on past this is not one.
-constexpr std::size_t LargestInput = 64 * 1024 * 1024;
-
 std::istream* currentInput = nullptr;
 
 }  // namespace
@@ -39,8 +36,8 @@ bool ReadFileOperandStart(const std::string& path, std::size_t limit, volume::By
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-    if (bytes.size() > LargestInput) {
-      error = "standard input is too large for a disk image (more than " + std::to_string(LargestInput) + " bytes)";
+    if (bytes.size() > host::LargestImage) {
+      error = "standard input is too large for a disk image (more than " + std::to_string(host::LargestImage) + " bytes)";
       return false;
     }
   }

@@ -8,19 +8,8 @@ trovik=$1
 fixture_program=$2
 shots=$3
 
-work=/tmp/trovik-e2e-$$
-rm -rf "$work"
-mkdir -p "$work"
-cleanup() {
-  [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/scenarios.sh"
-StartXvfb "$work/display" || exit 1
+PrepareRun trovik-e2e
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 xdpyinfo >/dev/null
 

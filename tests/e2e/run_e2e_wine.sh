@@ -18,19 +18,8 @@ wine=$(command -v wine64 || true)
 [[ -n $wine ]] || { echo "wine64 is missing (scripts/setup.sh installs it)"; exit 1; }
 export WINEDEBUG=-all,trace+msgbox WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 
-work=/tmp/trovik-e2e-wine-$$
-rm -rf "$work"
-mkdir -p "$work"
-cleanup() {
-  [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/scenarios.sh"
-StartXvfb "$work/display" || exit 1
+PrepareRun trovik-e2e-wine
 unset WAYLAND_DISPLAY
 
 title_main=Trovik title_box=trovik title_open=Open

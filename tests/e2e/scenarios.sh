@@ -1,6 +1,6 @@
 # The window's end-to-end scenarios, one table for every build of the window: sourced by
-# run_e2e.sh (trovik, Qt on Xvfb) and run_e2e_wine.sh (trovik.exe under Wine on Xvfb), which set
-# what differs between the two programs and then call RunScenarios.
+# run_e2e.sh (trovik, Qt on Xvfb) and run_e2e_wine.sh (trovik.exe under Wine on Xvfb), which call
+# PrepareRun, set what differs between the two programs and then call RunScenarios.
 #
 # What a program's part defines:
 #   title_main, title_box, title_open   the titles of the window, its boxes and the open dialog
@@ -29,6 +29,22 @@ scenarios=(
   "question_yes      the same question answered Yes: converted as asked"
   "started_with_file the program started with a file holds its full name in the source field"
 )
+
+# Makes the run's folder ($work, under /tmp with PREFIX), removed with the program and the X
+# server when the script ends, and starts an X server of the run's own.
+PrepareRun() {
+  work=/tmp/$1-$$
+  rm -rf "$work"
+  mkdir -p "$work"
+  trap 'CleanUpRun' EXIT
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+  StartXvfb "$work/display" || exit 1
+}
+CleanUpRun() {
+  [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
 
 fail() {
   echo "FAIL: $*"
