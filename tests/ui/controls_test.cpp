@@ -7,9 +7,13 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest/QTest>
 
 #include "platform/ui/button.h"
@@ -246,6 +250,47 @@ TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
   QTest::keyClicks(edit, "typed");
   memo->AppendLine("after");
   EXPECT_EQ(memo->Lines().mid(3), (QStringList{"last", "typed", "after"}));
+}
+
+// The log keeps the shaped text of what it shows and lets it go once scrolled away: scrolled back
+// to lines it gave up, and at its end, it draws what a fresh view of the same document draws.
+TEST(Memo, AppendedLinesDrawAsAFreshViewOfThemDraws) {
+  TForm form;
+  form.SetBounds(0, 0, 480, 480);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  memo->SetBounds(0, 0, 457, 441);
+  memo->SetFont({"Lucida Console", 12, TFontPitch::Fixed});
+  memo->SetWordWrap(false);
+  memo->SetText("Memo1");
+  form.Show();
+  for (int step = 0; step < 12; ++step) {  // browser steps: a heading and rows of block text
+    memo->AppendLine(QStringLiteral("B=%1").arg(step));
+    for (int row = 0; row < 8; ++row) memo->AppendLine(QString(64, QChar(u'!' + (step * 8 + row) % 90)));
+    QCoreApplication::processEvents();
+  }
+  for (int line = 0; line < 100; ++line) memo->AppendLine(QStringLiteral("Block %1 read").arg(line));  // a run
+  QCoreApplication::processEvents();
+
+  auto* edit = static_cast<QPlainTextEdit*>(memo->Native());
+  edit->clearFocus();  // no caret, which blinks
+  QPlainTextEdit fresh;
+  QTextDocument* copy = edit->document()->clone(&fresh);  // the same paragraphs, laid out anew
+  copy->setDocumentLayout(new QPlainTextDocumentLayout(copy));
+  fresh.setDocument(copy);
+  fresh.setFont(edit->font());
+  fresh.setLineWrapMode(edit->lineWrapMode());
+  fresh.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fresh.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fresh.setFocusPolicy(Qt::NoFocus);  // no caret either
+  fresh.resize(edit->size());
+  fresh.show();
+  for (const auto where : {QTextCursor::End, QTextCursor::Start}) {
+    edit->moveCursor(where);
+    fresh.moveCursor(where);
+    EXPECT_EQ(edit->viewport()->grab().toImage(), fresh.viewport()->grab().toImage())
+        << (where == QTextCursor::End ? "end" : "start");
+  }
 }
 
 TEST(Label, SizesItselfToItsCaption) {
