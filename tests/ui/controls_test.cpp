@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest/QTest>
@@ -225,6 +226,41 @@ TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove) {
   EXPECT_EQ(upDown->Position(), 2);
   EXPECT_FALSE(static_cast<QAbstractButton*>(right)->isDown());
   EXPECT_TRUE(left->updatesEnabled() && right->updatesEnabled()) << "the arrows paint after their clicks";
+}
+
+// What the window shows of an arrow, as last painted and flushed (not drawn anew as grab() would).
+QImage ShownArrow(QWidget* arrow) {
+  QCoreApplication::processEvents();
+  const QPoint at = arrow->mapTo(arrow->window(), QPoint(0, 0));
+  return arrow->screen()
+      ->grabWindow(arrow->window()->winId(), at.x(), at.y(), arrow->width(), arrow->height())
+      .toImage();
+}
+
+// The arrows leave their paints for later, but no later than the next turn of the event loop: a
+// held arrow is shown pressed, and released once let go.
+TEST(UpDown, AHeldArrowIsShownPressedUntilLetGo) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 100);
+  auto* upDown = new TUpDown(&form);
+  upDown->SetParent(&form);
+  upDown->SetBounds(0, 0, 89, 33);
+  upDown->SetOrientation(udHorizontal);
+  upDown->SetMax(100);
+  form.Show();
+  QWidget* right = upDown->ArrowButton(btNext);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(right->window()));
+  const QImage released = ShownArrow(right);
+  QTest::mouseClick(right, Qt::LeftButton);
+  EXPECT_EQ(ShownArrow(right), released);
+  QTest::mousePress(right, Qt::LeftButton);
+  EXPECT_NE(ShownArrow(right), released) << "held";
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_EQ(ShownArrow(right), released) << "let go";
+  QTest::mousePress(right, Qt::LeftButton);
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_EQ(ShownArrow(right), released) << "clicked";
+  EXPECT_EQ(upDown->Position(), 3);
 }
 
 TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
