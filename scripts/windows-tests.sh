@@ -33,7 +33,7 @@ echo "== cross-building the core, the window and their tests"
 cmake -S . -B "$out/core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
   -DTROVIK_WITH_GUI=ON -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$out/core" --target files_tests format_tests conversion_tests volume_tests cli_tests trovik-cli \
-  trovik deftedit_rules_test win32_layer_test e2e_fixture
+  trovik deftedit_rules_test win32_layer_test ui_layer_behaviour_test deftedit_behaviour_test e2e_fixture
 
 # A program for a bare Windows: it asks for nothing but the system's own libraries.
 echo "== trovik.exe and trovik-cli.exe import only system libraries"
@@ -87,7 +87,12 @@ rm -rf "$names"
 echo "== the UI layer's Win32 backend under Wine on Xvfb"
 display_file=$(mktemp)
 source "$root/scripts/xvfb.sh"
-if ! StartXvfb "$display_file" || ! "$wine" "$out/core/tests/win32_layer_test.exe" --gtest_brief=1; then
+if StartXvfb "$display_file"; then
+  for test in ui/ui_layer_behaviour_test controls/deftedit_behaviour_test ui/win32_layer_test; do
+    echo "== $test.exe under Wine"
+    if ! "$wine" "$out/core/tests/$test.exe" --gtest_brief=1; then status=1; fi
+  done
+else
   status=1
 fi
 unset DISPLAY

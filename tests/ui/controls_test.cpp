@@ -1,11 +1,10 @@
 // The layer's smaller classes: the application title, the boxes and the text they copy, the up-down's
-// stepping rules, the memo's appended lines and the label's size.
+// arrows, and the memo's text as Qt holds and copies it.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -246,21 +245,6 @@ TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
   QTest::keyClicks(edit, "typed");
   memo->AppendLine("after");
   EXPECT_EQ(memo->Lines().mid(3), (QStringList{"last", "typed", "after"}));
-}
-
-TEST(Label, SizesItselfToItsCaption) {
-  TForm form;
-  auto* label = new TLabel(&form);
-  label->SetParent(&form);
-  label->SetBounds(8, 128, 32, 13);
-  label->SetCaption("Label4");
-  form.Show();
-  label->SetCaption("T = 34 s=1 rec= 545");
-  EXPECT_EQ(label->Caption(), "T = 34 s=1 rec= 545");
-  QCoreApplication::processEvents();
-  const QFontMetrics metrics(label->Native()->font());
-  EXPECT_EQ(label->Native()->width(), metrics.horizontalAdvance("T = 34 s=1 rec= 545"));
-  EXPECT_EQ(label->Native()->pos(), QPoint(8, 128));
 }
 
 }  // namespace
