@@ -1,8 +1,8 @@
-// The UI layer's behaviour in a shown form, the same on every backend: Tab along the tab order,
-// leaving and entering, errors escaping handlers, posted messages, the edit's key steps and letter
-// case, re-creation, closing, the stepper, the log and the label. Driven by keystrokes and clicks
-// through the toolkit (tests/support/ui_driver.h); built for Qt and, as a .exe run under Wine, for
-// Win32.
+// The UI layer's behaviour, the same on every backend: the application title and the boxes' texts,
+// and in a shown form Tab along the tab order, leaving and entering, errors escaping handlers,
+// posted messages, the edit's key steps and letter case, re-creation, closing, the stepper, the log
+// and the label. Driven by keystrokes and clicks through the toolkit (tests/support/ui_driver.h);
+// built for Qt and, as a .exe run under Wine, for Win32.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -15,6 +15,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/updown.h"
 #include "tests/support/ui_driver.h"
 
@@ -191,6 +192,42 @@ TEST_F(LayerTest, AnEscapingErrorEndsItsEventReachesTheErrorHandlerAndTheWindowG
   edits[0]->SetFocus();
   Type(u"c");
   EXPECT_EQ(edits[0]->Text(), TString("abc")) << "the window still takes keys";
+}
+
+TEST(ApplicationTitle, ComesFromTheExecutableName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CONVERT.EXE", "Convert"},
+      {"C:\\BIN\\CONVERT.EXE", "Convert"},
+      {"/usr/local/bin/trovik", "trovik"},
+      {"build/TROVIK", "Trovik"},
+      {"./Trovik.Tests.exe", "Trovik"},
+      {"x", "x"},
+      {"", ""},
+  };
+  for (const auto& [path, title] : cases) EXPECT_EQ(TitleFromExecutableName(path), title) << path;
+}
+
+TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersSortingAboveIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 103", "I/O error 103."},
+      {"Done.", "Done."},
+      {"Stop!", "Stop!"},
+      {"ends in space ", "ends in space "},
+      {"", ""},
+      {"comma,", "comma,"},
+      {"slash/", "slash/."},
+      {"caf\xC3\xA9", "caf\xC3\xA9."},
+  };
+  for (const auto& [message, shown] : cases) {
+    EXPECT_EQ(ErrorBoxText(TString::fromUtf8(message)), TString::fromUtf8(shown)) << message;
+  }
+}
+
+TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules) {
+  const TString rule(27, u'-');
+  EXPECT_EQ(MessageBoxCopyText("Trovik", "File not found."),
+            rule + "\nTrovik\n" + rule + "\nFile not found.\n" + rule + "\nOK   \n" + rule + "\n");
 }
 
 TEST(Dispatch, RunsTheBodyAndReportsWhetherItFinished) {
