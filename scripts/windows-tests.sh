@@ -82,6 +82,12 @@ rm -rf "$names"
 # The UI layer's Win32 backend and the window end to end, in the same prefix, on an X server of
 # their own (Wine creates no windows without one); Wine's server starts again with it, so that
 # its desktop draws there.
+#
+# With no window manager on the Xvfb, Wine waits two seconds for one at every top-level window
+# that goes away; the layer's tests make and close dozens, so theirs are windows Wine manages
+# itself. The window's end-to-end run below has its windows managed as a user's are.
+x11_driver='HKCU\Software\Wine\X11 Driver'
+"$wine" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 echo "== the UI layer's Win32 backend under Wine on Xvfb"
@@ -96,6 +102,7 @@ else
   status=1
 fi
 unset DISPLAY
+"$wine" reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true
 "$wineserver" -k 2>/dev/null || true
 kill "$xvfb_pid" 2>/dev/null || true
 rm -f "$display_file"

@@ -3,7 +3,10 @@
 // behaviour test runs against either backend.
 #pragma once
 
+#include <memory>
+#include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
@@ -42,5 +45,31 @@ void SetClipboardText(const TString& text);
 int TextWidth(const TControl& control, const TString& text);
 // How wide the control's window is on the screen, in the layout's pixels.
 int NativeWidth(const TControl& control);
+
+// A modal box as it was read while it was up.
+struct TShownBox {
+  TString title;
+  TString text;
+  friend bool operator==(const TShownBox&, const TShownBox&) = default;
+  friend void PrintTo(const TShownBox& box, std::ostream* out) {
+    *out << '[' << box.title.toStdString() << "] " << box.text.toStdString();
+  }
+};
+
+// Answers every modal box shown while it lives with the next of its keys as a keystroke (Enter
+// once they are used up), having read the box first.
+class TBoxAnswerer {
+ public:
+  explicit TBoxAnswerer(std::vector<TKey> keys = {});
+  ~TBoxAnswerer();
+  TBoxAnswerer(const TBoxAnswerer&) = delete;
+  TBoxAnswerer& operator=(const TBoxAnswerer&) = delete;
+
+  const std::vector<TShownBox>& Boxes() const;
+
+ private:
+  struct TWatch;
+  std::unique_ptr<TWatch> watch_;
+};
 
 }  // namespace ui_driver

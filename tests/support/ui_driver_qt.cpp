@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include "tests/support/box_answerer.h"
 #include "tests/support/ui_driver.h"
 
 namespace ui_driver {
@@ -101,6 +102,24 @@ int TextWidth(const TControl& control, const TString& text) {
 int NativeWidth(const TControl& control) {
   ProcessEvents();
   return control.Native()->width();
+}
+
+struct TBoxAnswerer::TWatch {
+  BoxAnswerer answerer;
+  mutable std::vector<TShownBox> read;
+};
+
+TBoxAnswerer::TBoxAnswerer(std::vector<TKey> keys) : watch_(std::make_unique<TWatch>()) {
+  watch_->answerer.copyText = false;
+  for (TKey key : keys) watch_->answerer.answers.push_back(QtKeyOf(key));
+}
+
+TBoxAnswerer::~TBoxAnswerer() = default;
+
+const std::vector<TShownBox>& TBoxAnswerer::Boxes() const {
+  watch_->read.clear();
+  for (const SeenBox& box : watch_->answerer.boxes) watch_->read.push_back({box.title, box.text});
+  return watch_->read;
 }
 
 }  // namespace ui_driver

@@ -7,6 +7,8 @@
 // After the layer's headers, whose message and key numbers it defines again as macros.
 #include <windows.h>
 
+#include <string_view>
+
 namespace ui_driver {
 namespace {
 
@@ -130,5 +132,62 @@ int NativeWidth(const TControl& control) {
   GetWindowRect(control.Native(), &frame);
   return Unscaled(frame.right - frame.left, DpiOf(control.Native()));
 }
+
+// The system's boxes run a loop of their own, which a thread timer reaches: each turn looks for a
+// box of this thread that is up and not yet answered.
+struct TBoxAnswerer::TWatch {
+  std::vector<TKey> keys;
+  std::vector<TShownBox> boxes;
+  HWND answered = nullptr;
+  UINT_PTR timer = 0;
+
+  static TWatch* current;
+
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    TWatch* watch = current;
+    if (!watch) return;
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          wchar_t className[16] = {};
+          GetClassNameW(window, className, 16);
+          if (IsWindowVisible(window) && std::wstring_view(className) == L"#32770") {
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (!box || box == watch->answered) return;
+    watch->answered = box;
+    watch->boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, 0xFFFF))});
+    TKey key = VK_RETURN;
+    if (!watch->keys.empty()) {
+      key = watch->keys.front();
+      watch->keys.erase(watch->keys.begin());
+    }
+    // Into the box's own queue, where its loop lets the dialog manager see the keystroke.
+    HWND focus = GetFocus();
+    HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+  }
+};
+
+TBoxAnswerer::TWatch* TBoxAnswerer::TWatch::current = nullptr;
+
+TBoxAnswerer::TBoxAnswerer(std::vector<TKey> keys) : watch_(std::make_unique<TWatch>()) {
+  watch_->keys = std::move(keys);
+  TWatch::current = watch_.get();
+  watch_->timer = SetTimer(nullptr, 0, 10, &TWatch::Look);
+}
+
+TBoxAnswerer::~TBoxAnswerer() {
+  KillTimer(nullptr, watch_->timer);
+  TWatch::current = nullptr;
+}
+
+const std::vector<TShownBox>& TBoxAnswerer::Boxes() const { return watch_->boxes; }
 
 }  // namespace ui_driver

@@ -230,6 +230,22 @@ TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules) {
             rule + "\nTrovik\n" + rule + "\nFile not found.\n" + rule + "\nOK   \n" + rule + "\n");
 }
 
+// Every box carries the application's title, the error box's text ends in a full stop where it
+// needs one, and the question says yes only when Yes is pressed: Enter, Esc and N all say no.
+TEST(Boxes, AreTitledByTheApplicationAndOnlyYesAnswersYes) {
+  SetApplicationTitle("Trovik");
+  TBoxAnswerer answerer({VK_RETURN, VK_RETURN, VK_RETURN, VK_ESCAPE, 'N', 'Y'});
+  ShowMessage("first");
+  ShowErrorBox("File not found");
+  std::vector<bool> yes;
+  for (int i = 0; i < 4; ++i) yes.push_back(AskYesNo("Convert anyway?"));
+  EXPECT_EQ(yes, (std::vector<bool>{false, false, false, true}));
+  const TShownBox question{"Trovik", "Convert anyway?"};
+  EXPECT_EQ(answerer.Boxes(),
+            (std::vector<TShownBox>{
+                {"Trovik", "first"}, {"Trovik", "File not found."}, question, question, question, question}));
+}
+
 TEST(Dispatch, RunsTheBodyAndReportsWhetherItFinished) {
   int reported = 0;
   const TErrorHandler previous = SetErrorHandler([&](std::exception_ptr) { ++reported; });
