@@ -157,6 +157,24 @@ TEST_F(LayerTest, LeavingAndEnteringFollowMovesInsideTheWindowOnly) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit B", "enter D"}));
 }
 
+// A box shown while the focus leaves takes the focus away and gives it back; that is no move
+// inside the window, so neither OnExit nor OnEnter runs again.
+TEST_F(LayerTest, ABoxShownFromOnExitDoesNotRaiseLeavingOrEnteringAgain) {
+  TBoxAnswerer answerer;
+  edits[0]->OnExit = [this](TObject*) {
+    log.push_back("exit A");
+    ShowMessage("leaving");
+  };
+  Show();
+  Press(VK_TAB);
+  ProcessEvents();
+  // Offscreen, no window manager hands the activation back when the box has gone.
+  ASSERT_TRUE(Activate(form));
+  EXPECT_EQ(answerer.Boxes().size(), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
+  EXPECT_EQ(Focus(), "B");
+}
+
 TEST_F(LayerTest, FocusMovedAgainByOnExitSettlesOnTheLastTarget) {
   // OnExit sends the focus back, the usual way to refuse leaving a field.
   edits[0]->OnExit = [this](TObject*) {
