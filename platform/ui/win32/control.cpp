@@ -1,6 +1,7 @@
 // Controls over windows of the system's classes: window life, focus, posted messages, and the
 // subclassed window procedure through which a window's keys, characters and focus reach the
 // control. The stored properties and tab order are shared (../control.cpp).
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -118,6 +119,19 @@ TString WindowText(HWND window) {
   return TString(std::move(text));
 }
 
+void PutOnClipboard(HWND owner, std::wstring_view text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    auto* target = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.begin(), text.end(), target);
+    target[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
 HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text) {
   return CreateWindowExW(0, className, text, WS_CHILD | style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
 }
@@ -183,8 +197,21 @@ LRESULT TNativeBridge::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN: {
       TKey key = static_cast<TKey>(wParam);
       bool toNative = true;
-      // A handler that fails ends the keystroke there.
-      if (!Dispatch([&] { toNative = control_->RunKeyDown(key, CurrentShift()); }) || !toNative) return 0;
+      // A handler that fails ends the keystroke there, with the character the message loop has
+      // already made of it, which waits in the queue as the next message for this window: it goes
+      // before the error box's own loop could deliver it.
+      const bool finished = Dispatch([&] {
+        try {
+          toNative = control_->RunKeyDown(key, CurrentShift());
+        } catch (...) {
+          MSG character;
+          if (IsWindow(self) && PeekMessageW(&character, self, 0, 0, PM_NOREMOVE | PM_NOYIELD) &&
+              (character.message == WM_CHAR || character.message == WM_SYSCHAR))
+            PeekMessageW(&character, self, character.message, character.message, PM_REMOVE | PM_NOYIELD);
+          throw;
+        }
+      });
+      if (!finished || !toNative) return 0;
       if (window != self) return 0;  // a handler took the window away
       wParam = key;
       break;
