@@ -23,10 +23,10 @@ constexpr qsizetype kLinesPerParagraph = 32;
 namespace {
 
 // The log's view, which keeps the shaped text of the paragraphs it has just been given until they
-// scroll out of sight. A layout normally drops its glyphs as soon as its lines are laid out, so
-// the paint right after an append shaped the same text a second time (the scroll needs the lines
-// before anything is painted): a tenth of a browser step. Kept for every paragraph the
-// glyphs would cost nearly two kilobytes a line, so only the ones on show keep them.
+// scroll out of sight. A layout normally drops its glyphs as soon as its lines are laid out, so the
+// paint right after an append shaped the same text a second time (the scroll needs the lines before
+// anything is painted): a tenth of a browser step. Kept for every paragraph, the glyphs would cost
+// nearly two kilobytes a line, so only the paragraphs on show keep them.
 class TLogView : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
@@ -64,7 +64,9 @@ class TLogView : public QPlainTextEdit {
   void ForgetKeptGlyphs() { kept_.clear(); }
 
  private:
-  QList<int> kept_;  // numbers of the blocks whose layouts keep their glyphs, ascending
+  // Numbers of the blocks whose layouts keep their glyphs, ascending. Lines the user types in
+  // between shift them; a wrong block released costs no more than laying it out again.
+  QList<int> kept_;
 };
 
 QPlainTextEdit* EditOf(const TMemo& memo) { return qobject_cast<QPlainTextEdit*>(memo.Native()); }
