@@ -1,8 +1,14 @@
 // The application object over QApplication.
 #include "platform/ui/application.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStringList>
+
+#include <thread>
 
 #include "platform/ui/dispatch.h"
 #include "platform/ui/message_box.h"
@@ -27,7 +33,28 @@ class TNativeApplication : public QApplication {
   using QApplication::QApplication;
 };
 
-TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<TNativeApplication>(argc, argv)) {
+namespace {
+
+// Before the window's first font, fontconfig must read its configuration (a few dozen XML files)
+// and its caches, and Qt must list every installed font: together more than building all the
+// controls. Neither needs the window. fontconfig reads while QApplication connects to the display,
+// on another core; Qt lists the fonts while the accessibility bridge, which the first control to
+// take a text starts anyway, waits for the session bus (without one, for the bus's launcher to give
+// up). Each thread is joined before the next step and before anything asks for a font, so the font
+// database is never filled from two threads at once.
+std::unique_ptr<TNativeApplication> StartNativeApplication(int& argc, char** argv) {
+  std::thread configuration([] { FcInit(); });
+  auto application = std::make_unique<TNativeApplication>(argc, argv);
+  configuration.join();
+  std::thread fonts([] { QFontDatabase::families(); });
+  QAccessible::isActive();
+  fonts.join();
+  return application;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : native_(StartNativeApplication(argc, argv)) {
   // The title comes from the executable's name; Qt's display name stays unset, since Qt would
   // append it to every window caption.
   SetApplicationTitle(TitleFromExecutableName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
