@@ -111,7 +111,7 @@ int TApplication::Run() {
   // The bench's, inert unless its variable is set: the moment of the first paint.
   TFirstPaintStamp firstPaint;
   MSG message;
-  while (firstPaint.BeforeWait(), GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (firstPaint.BeforeWait(), RunIdleWork(), GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
