@@ -33,7 +33,7 @@ echo "== cross-building the core, the window and their tests"
 cmake -S . -B "$out/core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
   -DTROVIK_WITH_GUI=ON -DTROVIK_WITH_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$out/core" --target files_tests format_tests conversion_tests volume_tests cli_tests trovik-cli \
-  trovik deftedit_rules_test win32_layer_test e2e_fixture
+  trovik deftedit_rules_test win32_layer_test ui_layer_behaviour_test deftedit_behaviour_test e2e_fixture
 
 # A program for a bare Windows: it asks for nothing but the system's own libraries.
 echo "== trovik.exe and trovik-cli.exe import only system libraries"
@@ -82,15 +82,27 @@ rm -rf "$names"
 # The UI layer's Win32 backend and the window end to end, in the same prefix, on an X server of
 # their own (Wine creates no windows without one); Wine's server starts again with it, so that
 # its desktop draws there.
+#
+# With no window manager on the Xvfb, Wine waits two seconds for one at every top-level window
+# that goes away; the layer's tests make and close dozens, so theirs are windows Wine manages
+# itself. The window's end-to-end run below has its windows managed as a user's are.
+x11_driver='HKCU\Software\Wine\X11 Driver'
+"$wine" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 echo "== the UI layer's Win32 backend under Wine on Xvfb"
 display_file=$(mktemp)
 source "$root/scripts/xvfb.sh"
-if ! StartXvfb "$display_file" || ! "$wine" "$out/core/tests/win32_layer_test.exe" --gtest_brief=1; then
+if StartXvfb "$display_file"; then
+  for test in ui/ui_layer_behaviour_test controls/deftedit_behaviour_test ui/win32_layer_test; do
+    echo "== $test.exe under Wine"
+    if ! "$wine" "$out/core/tests/$test.exe" --gtest_brief=1; then status=1; fi
+  done
+else
   status=1
 fi
 unset DISPLAY
+"$wine" reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true
 "$wineserver" -k 2>/dev/null || true
 kill "$xvfb_pid" 2>/dev/null || true
 rm -f "$display_file"

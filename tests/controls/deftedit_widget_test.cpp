@@ -1,5 +1,6 @@
-// TDeftEdit in a shown form, driven by real key events on Qt's offscreen platform: letter case,
-// Enter-moves-on, multi-line switching, re-creation of the native widget, filters and amounts.
+// TDeftEdit with Qt's own machinery, on Qt's offscreen platform: its stored description, the widget
+// each setting builds, Enter's posted Tab against Qt's queue and modifiers, input methods, drops
+// and the ways to paste. (What every backend does is in deftedit_behaviour_test.cpp.)
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
@@ -123,25 +124,6 @@ TEST(DeftEditDescription, StoresInDeclarationOrderAndLoadsWithoutBuildingWidgets
   EXPECT_THROW(bad.LoadProperties({{"Colour", "Red"}}), std::invalid_argument);
 }
 
-TEST_F(DeftEditTest, UpperCaseHoldsForTypedText) {
-  edits[0]->SetCharCase(ecUpperCase);
-  edits[1]->SetCharCase(ecUpperCase);
-  edits[1]->SetMultiLine(true);
-  Show();
-  Type("abc \u015F\u0131");
-  EXPECT_EQ(edits[0]->Text(), QString("ABC \u015EI"));
-  EXPECT_EQ(LineOf(edits[0])->text(), QString("ABC \u015EI"));
-  Press(Qt::Key_Tab);
-  ASSERT_TRUE(edits[1]->Focused());
-  Type("xy");
-  Press(Qt::Key_Return);
-  Type("z");
-  EXPECT_EQ(edits[1]->Text(), QString("XY\r\nZ"));
-  Press(Qt::Key_Tab);
-  EXPECT_EQ(edits[0]->Text(), QString("ABC \u015EI"));
-  EXPECT_EQ(edits[1]->Text(), QString("XY\r\nZ"));
-}
-
 TEST_F(DeftEditTest, EnterMovesOnOnlyAfterTheEventsAlreadyQueued) {
   edits[0]->SetExitOnReturn(true);
   std::vector<std::string> log;
@@ -188,62 +170,6 @@ TEST_F(DeftEditTest, PostedTabReadsTheModifiersHeldWhenItIsHandled) {
   EXPECT_TRUE(edits[1]->Focused());
 }
 
-TEST_F(DeftEditTest, EnterWithoutExitOnReturnIsSwallowedAndFocusStays) {
-  std::vector<TKey> keys;
-  edits[0]->OnKeyDown = [&](TObject*, TKey& key, TShiftState) { keys.push_back(key); };
-  edits[1]->SetMultiLine(true);
-  Show();
-  Type("ab");
-  Press(Qt::Key_Return);
-  QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(keys, (std::vector<TKey>{'A', 'B', 0}));
-  EXPECT_TRUE(edits[0]->Focused());
-  EXPECT_EQ(edits[0]->Text(), QString("ab"));
-
-  // In a multi-line control the character Enter produces still makes a line break.
-  edits[1]->SetFocus();
-  Type("cd");
-  Press(Qt::Key_Return);
-  Type("ef");
-  QCoreApplication::sendPostedEvents();
-  EXPECT_TRUE(edits[1]->Focused());
-  EXPECT_EQ(edits[1]->Text(), QString("cd\r\nef"));
-}
-
-TEST_F(DeftEditTest, SwitchingMultiLineOffJoinsTheLinesInASingleLineWidget) {
-  edits[0]->SetMultiLine(true);
-  Show();
-  Type("ab");
-  Press(Qt::Key_Return);
-  Type("cd");
-  ASSERT_EQ(edits[0]->Text(), QString("ab\r\ncd"));
-  QWidget* before = edits[0]->Native();
-  edits[0]->SetMultiLine(false);
-  EXPECT_NE(edits[0]->Native(), before);
-  ASSERT_NE(LineOf(edits[0]), nullptr);
-  EXPECT_EQ(edits[0]->Text(), QString("abcd"));
-  EXPECT_TRUE(edits[0]->Focused());
-}
-
-TEST_F(DeftEditTest, ExitOnReturnAndMultiLineExcludeEachOther) {
-  edits[0]->SetMultiLine(true);
-  edits[0]->SetText("ab\r\ncd");
-  Show();
-  edits[0]->SetExitOnReturn(true);
-  EXPECT_FALSE(edits[0]->MultiLine());
-  ASSERT_NE(LineOf(edits[0]), nullptr);
-  EXPECT_EQ(edits[0]->Text(), QString("abcd"));
-
-  edits[0]->SetMultiLine(true);
-  EXPECT_FALSE(edits[0]->ExitOnReturn());
-  EXPECT_NE(MultiOf(edits[0]), nullptr);
-  EXPECT_EQ(edits[0]->Text(), QString("abcd"));
-
-  // Switching one off leaves the other alone.
-  edits[0]->SetExitOnReturn(false);
-  EXPECT_TRUE(edits[0]->MultiLine());
-}
-
 TEST_F(DeftEditTest, WordWrapShowsOnlyAtTheNextRecreation) {
   edits[0]->SetMultiLine(true);
   Show();
@@ -262,102 +188,6 @@ TEST_F(DeftEditTest, WordWrapShowsOnlyAtTheNextRecreation) {
   ASSERT_NE(MultiOf(edits[0]), nullptr);
   EXPECT_EQ(MultiOf(edits[0])->lineWrapMode(), QTextEdit::WidgetWidth);
   EXPECT_EQ(MultiOf(edits[0])->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-}
-
-TEST_F(DeftEditTest, RecreationKeepsTextCaretAndFocusWithoutLeaving) {
-  int exits = 0;
-  int enters = 0;
-  edits[0]->OnExit = [&](TObject*) { ++exits; };
-  edits[0]->OnEnter = [&](TObject*) { ++enters; };
-  Show();
-  ASSERT_EQ(enters, 1);
-  Type("hello");
-  LineOf(edits[0])->setCursorPosition(2);
-  QWidget* before = edits[0]->Native();
-
-  edits[0]->SetAlignment(taCenter);
-  EXPECT_NE(edits[0]->Native(), before);
-  EXPECT_TRUE(edits[0]->Focused());
-  EXPECT_EQ(QApplication::focusWidget(), edits[0]->Native());
-  EXPECT_EQ(edits[0]->Text(), QString("hello"));
-  EXPECT_EQ(edits[0]->SelStart(), 2);
-  EXPECT_EQ(LineOf(edits[0])->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-  EXPECT_EQ(exits, 0);
-  EXPECT_EQ(enters, 1);
-
-  Type("X");
-  EXPECT_EQ(edits[0]->Text(), QString("heXllo"));
-}
-
-TEST_F(DeftEditTest, UpCaseFirstCapitalisesWordStartsAsTyped) {
-  edits[0]->SetUpCaseFirst(true);
-  edits[1]->SetUpCaseFirst(true);
-  edits[1]->SetMultiLine(true);
-  Show();
-  Type("ab cd.ef \u0131 \u011Fh");
-  EXPECT_EQ(edits[0]->Text(), QString("Ab Cd.Ef I \u011Fh"));
-
-  // The caret is the start of the selection: typing over a selection from the start capitalises.
-  LineOf(edits[0])->selectAll();
-  Type("x");
-  EXPECT_EQ(edits[0]->Text(), QString("X"));
-
-  // After a line break the character in front of the caret is the line feed.
-  edits[1]->SetFocus();
-  Type("ab");
-  Press(Qt::Key_Return);
-  Type("cd");
-  EXPECT_EQ(edits[1]->Text(), QString("Ab\r\ncd"));
-}
-
-TEST_F(DeftEditTest, ModeFilterRefusesTypedCharactersAndOnKeyPressSeesTheResult) {
-  edits[0]->SetMode(TMode::IntegerOnly);
-  std::vector<int> pressed;
-  edits[0]->OnKeyPress = [&](TObject*, char16_t& c) { pressed.push_back(c); };
-  edits[1]->SetMode(TMode::LettersOnly);
-  edits[1]->SetUpCaseFirst(true);
-  Show();
-  Type("1a-2 3");
-  EXPECT_EQ(edits[0]->Text(), QString("123"));
-  EXPECT_EQ(pressed, (std::vector<int>{'1', 0, 0, '2', 0, '3'}));
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(edits[0]->Text(), QString("12"));
-
-  // A handler may put back what the mode refused.
-  edits[0]->OnKeyPress = [](TObject*, char16_t& c) {
-    if (c == 0) c = u'#';
-  };
-  Type("x");
-  EXPECT_EQ(edits[0]->Text(), QString("12#"));
-
-  edits[1]->SetFocus();
-  Type("\u015Fe 4\u011F\u00E7");
-  EXPECT_EQ(edits[1]->Text(), QString("\u015Ee\u00E7"));
-}
-
-TEST_F(DeftEditTest, CurrencyIsFormattedOnLeavingBeforeOnExit) {
-  edits[0]->SetMode(TMode::CurrencyOnly);
-  QString seenByOnExit;
-  edits[0]->OnExit = [&](TObject* sender) { seenByOnExit = static_cast<TDeftEdit*>(sender)->Text(); };
-  Show();
-
-  // Grouping does not depend on where the caret was left: at the end, before the last
-  // character (position 8) or at position 5.
-  for (int caret : {9, 8, 5}) {
-    edits[0]->SetFocus();
-    edits[0]->SetText("");
-    Type("123456789");
-    LineOf(edits[0])->setCursorPosition(caret);
-    Press(Qt::Key_Tab);
-    ASSERT_TRUE(edits[1]->Focused());
-    EXPECT_EQ(seenByOnExit, QString("1.234.567,89")) << "caret " << caret;
-    EXPECT_EQ(edits[0]->Text(), QString("1.234.567,89"));
-  }
-
-  // Leaving again changes nothing: the text has its separators now.
-  edits[0]->SetFocus();
-  Press(Qt::Key_Tab);
-  EXPECT_EQ(edits[0]->Text(), QString("1.234.567,89"));
 }
 
 TEST_F(DeftEditTest, TextFromAnInputMethodPassesTheRulesAsTypedAndDropsAreRefused) {

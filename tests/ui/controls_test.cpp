@@ -1,11 +1,10 @@
-// The layer's smaller classes: the application title, the boxes and the text they copy, the up-down's
-// stepping rules, the memo's appended lines and the label's size.
+// The layer's smaller classes with Qt's own machinery: the boxes as Qt shows them, the up-down's
+// arrows, and the memo's text as Qt holds and copies it.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,42 +20,6 @@
 #include "tests/support/box_answerer.h"
 
 namespace {
-
-TEST(ApplicationTitle, ComesFromTheExecutableName) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"CONVERT.EXE", "Convert"},
-      {"C:\\BIN\\CONVERT.EXE", "Convert"},
-      {"/usr/local/bin/trovik", "trovik"},
-      {"build/TROVIK", "Trovik"},
-      {"./Trovik.Tests.exe", "Trovik"},
-      {"x", "x"},
-      {"", ""},
-  };
-  for (const auto& [path, title] : cases) EXPECT_EQ(TitleFromExecutableName(path), title) << path;
-}
-
-TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersSortingAboveIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"File not found", "File not found."},
-      {"I/O error 103", "I/O error 103."},
-      {"Done.", "Done."},
-      {"Stop!", "Stop!"},
-      {"ends in space ", "ends in space "},
-      {"", ""},
-      {"comma,", "comma,"},
-      {"slash/", "slash/."},
-      {"caf\xC3\xA9", "caf\xC3\xA9."},
-  };
-  for (const auto& [message, shown] : cases) {
-    EXPECT_EQ(ErrorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
-  }
-}
-
-TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules) {
-  const QString rule(27, u'-');
-  EXPECT_EQ(MessageBoxCopyText("Trovik", "File not found."),
-            rule + "\nTrovik\n" + rule + "\nFile not found.\n" + rule + "\nOK   \n" + rule + "\n");
-}
 
 // Boxes one after another, and one asked for while another is up: every showing has its own text,
 // icon and title and copies them, and the box that was up is answered after the inner one.
@@ -246,21 +209,6 @@ TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
   QTest::keyClicks(edit, "typed");
   memo->AppendLine("after");
   EXPECT_EQ(memo->Lines().mid(3), (QStringList{"last", "typed", "after"}));
-}
-
-TEST(Label, SizesItselfToItsCaption) {
-  TForm form;
-  auto* label = new TLabel(&form);
-  label->SetParent(&form);
-  label->SetBounds(8, 128, 32, 13);
-  label->SetCaption("Label4");
-  form.Show();
-  label->SetCaption("T = 34 s=1 rec= 545");
-  EXPECT_EQ(label->Caption(), "T = 34 s=1 rec= 545");
-  QCoreApplication::processEvents();
-  const QFontMetrics metrics(label->Native()->font());
-  EXPECT_EQ(label->Native()->width(), metrics.horizontalAdvance("T = 34 s=1 rec= 545"));
-  EXPECT_EQ(label->Native()->pos(), QPoint(8, 128));
 }
 
 }  // namespace

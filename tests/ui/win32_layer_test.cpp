@@ -1,16 +1,13 @@
-// The UI layer on its Win32 backend, driven by window messages as the system delivers them: the
-// edit control's key steps inside the system's EDIT, Enter moving on behind its character, Tab
-// along the tab order, leaving and entering, re-creation, the stepper, the log and a failing
-// handler. Runs under Wine (no display needed) as part of scripts/windows-tests.sh.
+// What only the UI layer's Win32 backend has: the edit's styles, a move to a denser monitor, the
+// tooltips, the command line as Windows splits it and the message box's layout. Runs under Wine
+// as part of scripts/windows-tests.sh. (What every backend does is in layer_behaviour_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "controls/deftedit.h"
 #include "platform/ui/button.h"
-#include "platform/ui/dispatch.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
@@ -35,32 +32,24 @@ void Pump() {
   RunIdleWork();
 }
 
-// A keystroke as the keyboard queues it: the key-down, whose character the loop makes.
-void Type(HWND window, UINT key) {
-  PostMessageW(window, WM_KEYDOWN, key, 1);
-  Pump();
-}
-
 void TypeText(HWND window, const wchar_t* text) {
   for (; *text; ++text) PostMessageW(window, WM_CHAR, *text, 1);
   Pump();
 }
 
-// A form with two name fields that move on with Enter, a button, a memo, a label and a stepper
-// that Tab passes by, in that tab order; events are written down as they run.
+// A form with two name fields that move on with Enter, a button, a stepper, a memo and a label.
 class Win32LayerTest : public testing::Test {
  protected:
   void SetUp() override {
     form = new TForm(nullptr);
     form->SetBounds(10, 10, 400, 300);
     form->SetFont({TString("MS Sans Serif"), 11});
-    first = Field("first", 10);
-    second = Field("second", 40);
+    first = Field(10);
+    second = Field(40);
     button = new TButton(form);
     button->SetParent(form);
     button->SetBounds(10, 70, 100, 25);
     button->SetCaption("Go");
-    button->OnEnter = [this](TObject*) { events.push_back("enter button"); };
     upDown = new TUpDown(form);
     upDown->SetParent(form);
     upDown->SetBounds(200, 70, 60, 25);
@@ -78,24 +67,16 @@ class Win32LayerTest : public testing::Test {
     form->Show();
     Pump();
   }
-  void TearDown() override {
-    delete form;
-    SetErrorHandler({});
-  }
+  void TearDown() override { delete form; }
 
-  TDeftEdit* Field(const char* name, int top) {
+  TDeftEdit* Field(int top) {
     auto* field = new TDeftEdit(form);
     field->SetParent(form);
     field->SetBounds(10, top, 200, 21);
     field->SetExitOnReturn(true);
     field->SetCharCase(ecUpperCase);
-    field->OnEnter = [this, name](TObject*) { events.push_back(std::string("enter ") + name); };
-    field->OnExit = [this, name](TObject*) { events.push_back(std::string("exit ") + name); };
-    field->OnKeyDown = [this](TObject*, TKey& key, TShiftState) { events.push_back("key " + std::to_string(key)); };
     return field;
   }
-
-  HWND Focus() const { return GetFocus(); }
 
   TForm* form = nullptr;
   TDeftEdit* first = nullptr;
@@ -104,117 +85,16 @@ class Win32LayerTest : public testing::Test {
   TUpDown* upDown = nullptr;
   TMemo* memo = nullptr;
   TLabel* label = nullptr;
-  std::vector<std::string> events;
 };
 
-TEST_F(Win32LayerTest, EnterMovesOnAfterItsCharacterAndKeyDownStillSeesEnter) {
-  ASSERT_EQ(Focus(), first->Native());
-  events.clear();
-  char16_t pressed = 0;
-  first->OnKeyPress = [&](TObject*, char16_t& key) {
-    pressed = key;
-    events.push_back("press");
-  };
-  Type(first->Native(), VK_RETURN);
-  EXPECT_EQ(Focus(), second->Native());
-  EXPECT_EQ(pressed, u'\r');
-  const std::vector<std::string> expected = {"key 13", "press", "key 9", "exit first", "enter second"};
-  EXPECT_EQ(events, expected);
-  EXPECT_EQ(first->Text(), TString("")) << "Enter's character goes into no single-line field";
-}
-
-TEST_F(Win32LayerTest, WithoutExitOnReturnEnterIsSwallowedAndTheFocusStays) {
-  first->SetExitOnReturn(false);
-  events.clear();
-  Type(first->Native(), VK_RETURN);
-  EXPECT_EQ(Focus(), first->Native());
-  EXPECT_EQ(events, std::vector<std::string>{"key 0"});
-}
-
-TEST_F(Win32LayerTest, TabWalksTheTabOrderPastWhatIsNoTabStopAndShiftTabGoesBack) {
-  Type(first->Native(), VK_TAB);
-  EXPECT_EQ(Focus(), second->Native());
-  Type(second->Native(), VK_TAB);
-  EXPECT_EQ(Focus(), button->Native());
-  Type(button->Native(), VK_TAB);
-  EXPECT_EQ(Focus(), memo->Native()) << "the stepper is no tab stop";
-  Type(memo->Native(), VK_TAB);
-  EXPECT_EQ(Focus(), first->Native()) << "round the end of the order";
-  EXPECT_EQ(memo->Text(), TString("")) << "Tab moved on from the memo and typed nothing";
-}
-
-TEST_F(Win32LayerTest, TypedTextPassesTheModeAndTheLetterCase) {
-  TypeText(first->Native(), L"c:\\disk.dsk");
-  EXPECT_EQ(first->Text(), TString("C:\\DISK.DSK"));
-  second->SetMode(TMode::IntegerOnly);
-  TypeText(second->Native(), L"1a-2,3");
-  EXPECT_EQ(second->Text(), TString("123"));
-  second->SetUpCaseFirst(true);
-  second->SetMode(TMode::LettersOnly);
-  second->SetText("");
-  TypeText(second->Native(), L"\u015F\u0131k");
-  EXPECT_EQ(second->Text(), TString("\u015EIK")) << "capitals from the code page, then upper case";
-}
-
-TEST_F(Win32LayerTest, ReCreationKeepsTextCaretAndFocusWithoutLeavingOrEntering) {
-  first->SetText("abc");
-  const HWND before = first->Native();
-  events.clear();
+// The alignment and the lines are the system edit's styles, which it takes only when it is made.
+TEST_F(Win32LayerTest, AlignmentAndLinesAreTheEditsWindowStyle) {
   first->SetAlignment(taRightJustify);
-  EXPECT_NE(first->Native(), before);
-  EXPECT_EQ(Focus(), first->Native());
-  EXPECT_EQ(first->Text(), TString("ABC"));
-  EXPECT_EQ(first->SelStart(), 3);
   EXPECT_EQ(GetWindowLongPtrW(first->Native(), GWL_STYLE) & ES_RIGHT, ES_RIGHT);
-  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(GetWindowLongPtrW(first->Native(), GWL_STYLE) & ES_MULTILINE, 0);
   first->SetMultiLine(true);
   EXPECT_NE(GetWindowLongPtrW(first->Native(), GWL_STYLE) & ES_MULTILINE, 0);
-  EXPECT_FALSE(first->ExitOnReturn());
-}
-
-TEST_F(Win32LayerTest, TheStepperStepsWithinItsRangeAndReportsOnlyMoves) {
-  std::vector<TUDBtnType> clicks;
-  upDown->OnClick = [&](TObject*, TUDBtnType direction) { clicks.push_back(direction); };
-  auto press = [&](int delta) {
-    NMUPDOWN change{};
-    change.hdr.hwndFrom = upDown->Native();
-    change.hdr.code = UDN_DELTAPOS;
-    change.iDelta = delta;
-    return SendMessageW(form->Native(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
-  };
-  for (int delta : {1, 1, 1, -1}) EXPECT_EQ(press(delta), TRUE) << "the control's own position stays put";
-  EXPECT_EQ(clicks, (std::vector<TUDBtnType>{btNext, btNext, btPrev})) << "the third step is past Max";
-  EXPECT_EQ(upDown->Position(), 1);
-}
-
-TEST_F(Win32LayerTest, TheLogAppendsWholeLinesAndTheLabelFitsItsCaption) {
-  memo->SetText("Memo1");
-  memo->AppendLine("B=0 T=0 S1=0 S2=14");
-  memo->AppendLine("B=1 T=0 S1=13 S2=12");
-  EXPECT_EQ(memo->Lines(), (TStringList{"Memo1", "B=0 T=0 S1=0 S2=14", "B=1 T=0 S1=13 S2=12"}));
-  EXPECT_EQ(memo->Text(), TString("Memo1\r\nB=0 T=0 S1=0 S2=14\r\nB=1 T=0 S1=13 S2=12\r\n"));
-  label->SetCaption("B");
-  const int narrow = label->Width();
-  label->SetCaption("BLOCK = 279");
-  EXPECT_GT(narrow, 0);
-  EXPECT_GT(label->Width(), 3 * narrow);
-}
-
-TEST_F(Win32LayerTest, AnErrorInAHandlerGoesToTheErrorHandlerAndTheWindowGoesOn) {
-  std::vector<std::string> errors;
-  SetErrorHandler([&](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      errors.push_back(e.what());
-    }
-  });
-  button->OnClick = [](TObject*) { throw std::runtime_error("File not found"); };
-  SendMessageW(button->Native(), BM_CLICK, 0, 0);
-  Pump();
-  EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
-  TypeText(first->Native(), L"x");
-  EXPECT_EQ(first->Text(), TString("X")) << "the window still takes keys";
+  EXPECT_EQ(GetWindowLongPtrW(first->Native(), GWL_STYLE) & ES_RIGHT, ES_RIGHT);
 }
 
 TEST_F(Win32LayerTest, MovedToADenserMonitorTheWindowTakesTheSuggestedPlaceAndItsControlsScale) {

@@ -203,8 +203,21 @@ LRESULT TNativeBridge::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN: {
       TKey key = static_cast<TKey>(wParam);
       bool toNative = true;
-      // A handler that fails ends the keystroke there.
-      if (!Dispatch([&] { toNative = control_->RunKeyDown(key, CurrentShift()); }) || !toNative) return 0;
+      // A handler that fails ends the keystroke there, with the character the message loop has
+      // already made of it, which waits in the queue as the next message for this window: it goes
+      // before the error box's own loop could deliver it.
+      const bool finished = Dispatch([&] {
+        try {
+          toNative = control_->RunKeyDown(key, CurrentShift());
+        } catch (...) {
+          MSG character;
+          if (IsWindow(self) && PeekMessageW(&character, self, 0, 0, PM_NOREMOVE | PM_NOYIELD) &&
+              (character.message == WM_CHAR || character.message == WM_SYSCHAR))
+            PeekMessageW(&character, self, character.message, character.message, PM_REMOVE | PM_NOYIELD);
+          throw;
+        }
+      });
+      if (!finished || !toNative) return 0;
       if (window != self) return 0;  // a handler took the window away
       wParam = key;
       break;

@@ -1,0 +1,418 @@
+// The UI layer's behaviour, the same on every backend: the application title and the boxes' texts,
+// and in a shown form Tab along the tab order, leaving and entering, errors escaping handlers,
+// posted messages, the edit's key steps and letter case, re-creation, closing, the stepper, the log
+// and the label. Driven by keystrokes and clicks through the toolkit (tests/support/ui_driver.h);
+// built for Qt and, as a .exe run under Wine, for Win32.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/ui/button.h"
+#include "platform/ui/dispatch.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/updown.h"
+#include "tests/support/ui_driver.h"
+
+namespace {
+
+using namespace ui_driver;
+
+constexpr TKey kHome = 0x24;
+constexpr TKey kEnd = 0x23;
+
+// Collects the text of every error that escapes a handler while it lives.
+class ErrorCatcher {
+ public:
+  ErrorCatcher()
+      : previous_(SetErrorHandler([this](std::exception_ptr error) {
+          try {
+            std::rethrow_exception(error);
+          } catch (const std::exception& e) {
+            errors.push_back(e.what());
+          } catch (...) {
+            errors.push_back("(not an exception)");
+          }
+        })) {}
+  ~ErrorCatcher() { SetErrorHandler(previous_); }
+  std::vector<std::string> errors;
+
+ private:
+  TErrorHandler previous_;
+};
+
+// A form with four edits A, B, C, D in tab order that writes down entering and leaving.
+class LayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.SetBounds(20, 20, 300, 250);
+    for (const char* name : {"A", "B", "C", "D"}) {
+      auto* edit = new TEdit(&form);
+      edit->SetName(name);
+      edit->SetBounds(10, 10 + 50 * static_cast<int>(edits.size()), 200, 30);
+      edit->SetParent(&form);
+      edit->OnEnter = [this](TObject* s) { log.push_back("enter " + NameOf(s)); };
+      edit->OnExit = [this](TObject* s) { log.push_back("exit " + NameOf(s)); };
+      edits.push_back(edit);
+    }
+  }
+
+  void Show() {
+    ASSERT_TRUE(ShowActive(form));
+    log.clear();
+  }
+
+  static std::string NameOf(TObject* sender) { return static_cast<TComponent*>(sender)->Name().toStdString(); }
+
+  // The name of the edit holding the focus, or "" for none of them.
+  std::string Focus() const {
+    for (TEdit* e : edits)
+      if (HasFocus(*e)) return e->Name().toStdString();
+    return "";
+  }
+
+  TForm form;
+  std::vector<TEdit*> edits;
+  std::vector<std::string> log;
+};
+
+TEST_F(LayerTest, NativeWindowsAreBuiltOnlyWhenTheFormIsShownAndKeepWhatWasSetBefore) {
+  auto* later = new TEdit(&form);
+  EXPECT_EQ(later->Native(), nullptr);
+  later->RecreateWnd();  // nothing to re-create yet
+  EXPECT_EQ(later->Native(), nullptr);
+  later->SetText("kept");
+  later->SetParent(&form);
+  EXPECT_EQ(later->Native(), nullptr);
+  Show();
+  ASSERT_NE(later->Native(), nullptr);
+  EXPECT_EQ(later->Text(), TString("kept"));
+
+  // A control placed on a form that already has its windows gets one at once.
+  auto* placed = new TEdit(&form);
+  placed->SetParent(&form);
+  EXPECT_NE(placed->Native(), nullptr);
+}
+
+TEST_F(LayerTest, TabFollowsTabOrderSkippingDisabledAndNonTabStopControls) {
+  edits[1]->SetEnabled(false);
+  edits[2]->SetTabStop(false);
+  Show();
+  ASSERT_EQ(Focus(), "A");
+
+  const std::pair<TShiftState, std::string> steps[] = {
+      {0, "D"},       {0, "A"},  // round the end
+      {ssShift, "D"}, {ssShift, "A"}, {ssCtrl, "A"}, {ssAlt, "A"},
+  };
+  for (const auto& [shift, expected] : steps) {
+    Press(VK_TAB, shift);
+    EXPECT_EQ(Focus(), expected) << "shift state " << shift;
+  }
+  EXPECT_EQ(edits[0]->Text(), TString("")) << "Tab is not typed into the control";
+
+  // A control reached by the mouse or SetFocus despite TabStop off still moves on by Tab.
+  edits[2]->SetFocus();
+  Press(VK_TAB);
+  EXPECT_EQ(Focus(), "D");
+}
+
+TEST_F(LayerTest, SettingTabOrderMovesTheControlAndShiftsTheOthers) {
+  edits[3]->SetTabOrder(0);
+  EXPECT_EQ(edits[3]->TabOrder(), 0);
+  EXPECT_EQ(edits[0]->TabOrder(), 1);
+  EXPECT_EQ(edits[2]->TabOrder(), 3);
+  edits[3]->SetTabOrder(99);
+  EXPECT_EQ(edits[3]->TabOrder(), 3);
+  edits[2]->SetTabOrder(0);
+  Show();
+  std::string order = Focus();
+  for (int i = 0; i < 4; ++i) {
+    Press(VK_TAB);
+    order += Focus();
+  }
+  EXPECT_EQ(order, "CABDC");
+}
+
+TEST_F(LayerTest, LeavingAndEnteringFollowMovesInsideTheWindowOnly) {
+  Show();
+  Press(VK_TAB);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
+  log.clear();
+
+  // Another window takes the focus and gives it back: no control left or entered.
+  TForm other;
+  other.SetBounds(340, 20, 200, 100);
+  ASSERT_TRUE(ShowActive(other));
+  ASSERT_TRUE(Activate(form));
+  EXPECT_EQ(Focus(), "B");
+  EXPECT_EQ(log, std::vector<std::string>{});
+
+  // A click on another control is a move inside the window.
+  Click(*edits[3]);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit B", "enter D"}));
+}
+
+TEST_F(LayerTest, FocusMovedAgainByOnExitSettlesOnTheLastTarget) {
+  // OnExit sends the focus back, the usual way to refuse leaving a field.
+  edits[0]->OnExit = [this](TObject*) {
+    log.push_back("exit A");
+    edits[0]->SetFocus();
+  };
+  Show();
+  Press(VK_TAB);
+  ProcessEvents();
+  EXPECT_EQ(Focus(), "A");
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter A"}));
+}
+
+TEST_F(LayerTest, AnEscapingErrorEndsItsEventReachesTheErrorHandlerAndTheWindowGoesOn) {
+  ErrorCatcher caught;
+  edits[0]->OnKeyDown = [](TObject*, TKey& key, TShiftState) {
+    if (key == 'X') throw std::runtime_error("File not found");
+  };
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(220, 10, 60, 25);
+  button->OnClick = [](TObject*) { throw std::runtime_error("Disk full"); };
+  Show();
+  Type(u"axb");
+  EXPECT_EQ(edits[0]->Text(), TString("ab"));
+  EXPECT_EQ(caught.errors, std::vector<std::string>{"File not found"});
+
+  // Errors from posted messages and from clicks take the same road.
+  edits[0]->PostMessage(WM_KEYDOWN, 'X', 0);
+  ProcessEvents();
+  Click(*button);
+  EXPECT_EQ(caught.errors, (std::vector<std::string>{"File not found", "File not found", "Disk full"}));
+  edits[0]->SetFocus();
+  Type(u"c");
+  EXPECT_EQ(edits[0]->Text(), TString("abc")) << "the window still takes keys";
+}
+
+TEST(ApplicationTitle, ComesFromTheExecutableName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CONVERT.EXE", "Convert"},
+      {"C:\\BIN\\CONVERT.EXE", "Convert"},
+      {"/usr/local/bin/trovik", "trovik"},
+      {"build/TROVIK", "Trovik"},
+      {"./Trovik.Tests.exe", "Trovik"},
+      {"x", "x"},
+      {"", ""},
+  };
+  for (const auto& [path, title] : cases) EXPECT_EQ(TitleFromExecutableName(path), title) << path;
+}
+
+TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersSortingAboveIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 103", "I/O error 103."},
+      {"Done.", "Done."},
+      {"Stop!", "Stop!"},
+      {"ends in space ", "ends in space "},
+      {"", ""},
+      {"comma,", "comma,"},
+      {"slash/", "slash/."},
+      {"caf\xC3\xA9", "caf\xC3\xA9."},
+  };
+  for (const auto& [message, shown] : cases) {
+    EXPECT_EQ(ErrorBoxText(TString::fromUtf8(message)), TString::fromUtf8(shown)) << message;
+  }
+}
+
+TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules) {
+  const TString rule(27, u'-');
+  EXPECT_EQ(MessageBoxCopyText("Trovik", "File not found."),
+            rule + "\nTrovik\n" + rule + "\nFile not found.\n" + rule + "\nOK   \n" + rule + "\n");
+}
+
+// Every box carries the application's title, the error box's text ends in a full stop where it
+// needs one, and the question says yes only when Yes is pressed: Enter, Esc and N all say no.
+TEST(Boxes, AreTitledByTheApplicationAndOnlyYesAnswersYes) {
+  SetApplicationTitle("Trovik");
+  TBoxAnswerer answerer({VK_RETURN, VK_RETURN, VK_RETURN, VK_ESCAPE, 'N', 'Y'});
+  ShowMessage("first");
+  ShowErrorBox("File not found");
+  std::vector<bool> yes;
+  for (int i = 0; i < 4; ++i) yes.push_back(AskYesNo("Convert anyway?"));
+  EXPECT_EQ(yes, (std::vector<bool>{false, false, false, true}));
+  const TShownBox question{"Trovik", "Convert anyway?"};
+  EXPECT_EQ(answerer.Boxes(),
+            (std::vector<TShownBox>{
+                {"Trovik", "first"}, {"Trovik", "File not found."}, question, question, question, question}));
+}
+
+TEST(Dispatch, RunsTheBodyAndReportsWhetherItFinished) {
+  int reported = 0;
+  const TErrorHandler previous = SetErrorHandler([&](std::exception_ptr) { ++reported; });
+  EXPECT_TRUE(Dispatch([] {}));
+  EXPECT_FALSE(Dispatch([] { throw 42; }));
+  EXPECT_EQ(reported, 1);
+  // A failing error handler is contained too.
+  SetErrorHandler([](std::exception_ptr) { throw std::logic_error("handler"); });
+  EXPECT_FALSE(Dispatch([] { throw std::runtime_error("body"); }));
+  SetErrorHandler(previous);
+}
+
+TEST_F(LayerTest, PostedMessagesComeAfterEventsAlreadyQueued) {
+  std::vector<std::string> order;
+  edits[0]->OnKeyDown = [&](TObject*, TKey& key, TShiftState) { order.push_back("down " + std::to_string(key)); };
+  Show();
+  QueueKey('Q');
+  edits[0]->PostMessage(WM_KEYDOWN, VK_BACK, 0);
+  edits[0]->PostMessage(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_TRUE(order.empty());
+  ProcessEvents();
+  EXPECT_EQ(order, (std::vector<std::string>{"down 81", "down 8", "down 9"}));
+  EXPECT_EQ(Focus(), "B");
+
+  // A posted Tab moves on from the form's active control, wherever it was posted.
+  edits[0]->PostMessage(WM_KEYDOWN, VK_TAB, 0);
+  ProcessEvents();
+  EXPECT_EQ(Focus(), "C");
+}
+
+TEST_F(LayerTest, KeyStepsCanSwallowOrReplaceKeysAndCharacters) {
+  edits[0]->OnKeyDown = [](TObject*, TKey& key, TShiftState) {
+    if (key == VK_DELETE) key = 0;
+  };
+  edits[0]->OnKeyPress = [](TObject*, char16_t& c) {
+    if (c == u'a')
+      c = u'b';
+    else if (c == u'q')
+      c = 0;
+    else if (c == u'n')
+      c = VK_BACK;
+  };
+  Show();
+  Type(u"xaqyz");
+  EXPECT_EQ(edits[0]->Text(), TString("xbyz"));
+  Press(kHome);
+  Press(VK_DELETE);
+  EXPECT_EQ(edits[0]->Text(), TString("xbyz"));
+  Press(kEnd);
+  Type(u"n");  // turned into a backspace
+  EXPECT_EQ(edits[0]->Text(), TString("xby"));
+}
+
+TEST_F(LayerTest, UpperCaseHoldsForTypedPastedAndAssignedText) {
+  edits[0]->SetText("mixed Case");
+  edits[0]->SetCharCase(ecUpperCase);
+  EXPECT_EQ(edits[0]->Text(), TString("MIXED CASE"));
+  Show();
+  edits[0]->SetText("assigned");
+  EXPECT_EQ(edits[0]->Text(), TString("ASSIGNED"));
+  Press(kEnd);
+  Type(u" typed \u015F\u0131");
+  EXPECT_EQ(edits[0]->Text(), TString("ASSIGNED TYPED \u015EI"));
+  SetClipboardText(" pasted");
+  Press('V', ssCtrl);
+  EXPECT_EQ(edits[0]->Text(), TString("ASSIGNED TYPED \u015EI PASTED"));
+}
+
+TEST_F(LayerTest, ReCreationKeepsTextCaretAndFocusWithoutLeavingOrEntering) {
+  Show();
+  Type(u"hello");
+  Press(kHome);
+  Press(0x27);  // Right
+  Press(0x27);
+  const TNativeWidget* before = edits[0]->Native();
+  edits[0]->RecreateWnd();
+  EXPECT_NE(edits[0]->Native(), before);
+  EXPECT_TRUE(HasFocus(*edits[0]));
+  EXPECT_EQ(edits[0]->Text(), TString("hello"));
+  EXPECT_EQ(edits[0]->SelStart(), 2);
+  EXPECT_EQ(log, std::vector<std::string>{});
+  Type(u"X");
+  EXPECT_EQ(edits[0]->Text(), TString("heXllo"));
+}
+
+TEST_F(LayerTest, ClosingAsksOnClose) {
+  TCloseAction answer = caNone;
+  int asked = 0;
+  form.OnClose = [&](TObject*, TCloseAction& action) {
+    ++asked;
+    EXPECT_EQ(action, caHide);
+    action = answer;
+  };
+  Show();
+  Close(form);
+  EXPECT_TRUE(IsShown(form));
+  answer = caHide;
+  Close(form);
+  EXPECT_FALSE(IsShown(form));
+  EXPECT_EQ(asked, 2);
+}
+
+// A stepper laid out left to right, past which Tab goes; each click moves it one step within its
+// range, and OnClick hears of moves only.
+TEST(UpDownBehaviour, StepsWithinItsRangeAndRaisesOnlyForAMove) {
+  TForm form;
+  form.SetBounds(20, 20, 300, 120);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 10, 100, 25);
+  auto* upDown = new TUpDown(&form);
+  upDown->SetParent(&form);
+  upDown->SetBounds(10, 50, 89, 33);
+  upDown->SetOrientation(udHorizontal);
+  upDown->SetMin(0);
+  upDown->SetMax(3);
+  upDown->SetTabStop(false);
+  std::vector<TUDBtnType> raised;
+  upDown->OnClick = [&](TObject*, TUDBtnType button) { raised.push_back(button); };
+  ASSERT_TRUE(ShowActive(form));
+
+  ClickArrow(*upDown, btPrev);                              // at Min: nothing
+  for (int i = 0; i < 5; ++i) ClickArrow(*upDown, btNext);  // stops at Max
+  ClickArrow(*upDown, btPrev);
+  EXPECT_EQ(raised, (std::vector<TUDBtnType>{btNext, btNext, btNext, btPrev}));
+  EXPECT_EQ(upDown->Position(), 2);
+  edit->SetFocus();
+  Press(VK_TAB);
+  EXPECT_TRUE(HasFocus(*edit)) << "the stepper is no tab stop";
+}
+
+TEST(MemoBehaviour, AppendedLinesEachEndWithALineBreakAndTypingGoesOnBehindThem) {
+  TForm form;
+  form.SetBounds(20, 20, 300, 150);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  memo->SetBounds(10, 10, 250, 100);
+  memo->SetText("Memo1");  // no line break of its own
+  ASSERT_TRUE(ShowActive(form));
+  memo->AppendLine("B=0 T=0 S1=0 S2=14");
+  memo->AppendLine("");
+  memo->AppendLine("last");
+  EXPECT_EQ(memo->Lines(), (TStringList{"Memo1", "B=0 T=0 S1=0 S2=14", "", "last"}));
+  memo->SetFocus();
+  Press(kEnd, ssCtrl);
+  Type(u"typed");
+  memo->AppendLine("after");
+  const TStringList lines = memo->Lines();
+  EXPECT_EQ(TStringList(lines.begin() + 3, lines.end()), (TStringList{"last", "typed", "after"}));
+}
+
+TEST(LabelBehaviour, SizesItselfToItsCaptionInPlace) {
+  TForm form;
+  form.SetBounds(20, 20, 300, 150);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetBounds(8, 128, 32, 13);
+  label->SetCaption("Label4");
+  ASSERT_TRUE(ShowActive(form));
+  for (const char* caption : {"T = 34 s=1 rec= 545", "B", "BLOCK = 279"}) {
+    label->SetCaption(caption);
+    EXPECT_EQ(label->Caption(), TString(caption));
+    EXPECT_EQ(NativeWidth(*label), TextWidth(*label, caption)) << caption;
+    EXPECT_EQ(label->Width(), TextWidth(*label, caption)) << caption;
+  }
+  EXPECT_EQ(label->Left(), 8);
+  EXPECT_EQ(label->Top(), 128);
+}
+
+}  // namespace
