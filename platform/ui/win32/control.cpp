@@ -231,6 +231,18 @@ LRESULT TNativeBridge::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       wParam = c;
       break;
     }
+    case WM_NCPAINT: {
+      // A window without frame, border or scroll bar (a label, a button, the stepper) has nothing
+      // to draw outside its client area, yet the system's handler would still fetch a device
+      // context for it: under Wine a round of the window system's work for every such control
+      // at every first paint.
+      RECT outer{};
+      RECT inner{};
+      GetWindowRect(self, &outer);
+      GetClientRect(self, &inner);
+      if (outer.right - outer.left == inner.right && outer.bottom - outer.top == inner.bottom) return 0;
+      break;
+    }
     case WM_DESTROY: {
       // The window goes with its class's procedure put back.
       WNDPROC original = original_;
