@@ -68,15 +68,27 @@ TShiftState CurrentShift() {
   return shift;
 }
 
+namespace {
+
+// Whether any form was told of a move to another density; until then no window has the property,
+// and it is not asked for (under Wine each look-up is a round trip to its server, several per
+// control built).
+bool dpiTold = false;
+
+}  // namespace
+
 UINT DpiOf(HWND window) {
   // Per-monitor aware: the window's own monitor's pixels per inch, as its form last heard of them.
-  if (HWND topLevel = window ? GetAncestor(window, GA_ROOT) : nullptr)
+  if (HWND topLevel = dpiTold && window ? GetAncestor(window, GA_ROOT) : nullptr)
     if (const auto told = reinterpret_cast<UINT_PTR>(GetPropW(topLevel, kDpiProperty))) return static_cast<UINT>(told);
   const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
   return dpi ? dpi : 96;
 }
 
-void SetDpiOf(HWND topLevel, UINT dpi) { SetPropW(topLevel, kDpiProperty, reinterpret_cast<HANDLE>(UINT_PTR{dpi})); }
+void SetDpiOf(HWND topLevel, UINT dpi) {
+  dpiTold = true;
+  SetPropW(topLevel, kDpiProperty, reinterpret_cast<HANDLE>(UINT_PTR{dpi}));
+}
 
 namespace {
 
