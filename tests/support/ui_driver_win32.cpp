@@ -105,17 +105,7 @@ void Close(TForm& form) {
 
 bool IsShown(const TForm& form) { return form.Native() && IsWindowVisible(form.Native()); }
 
-void SetClipboardText(const TString& text) {
-  if (!OpenClipboard(nullptr)) return;
-  EmptyClipboard();
-  const std::size_t bytes = (text.Wide().size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    CopyMemory(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-  }
-  CloseClipboard();
-}
+void SetClipboardText(const TString& text) { PutOnClipboard(nullptr, text.Wide()); }
 
 int TextWidth(const TControl& control, const TString& text) {
   HWND window = control.Native();

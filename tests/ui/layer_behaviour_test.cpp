@@ -18,6 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/updown.h"
 #include "tests/support/ui_driver.h"
+#include "tests/ui/edit_form.h"
 
 namespace {
 
@@ -46,40 +47,16 @@ class ErrorCatcher {
   TErrorHandler previous_;
 };
 
-// A form with four edits A, B, C, D in tab order that writes down entering and leaving.
-class LayerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    form.SetBounds(20, 20, 300, 250);
-    for (const char* name : {"A", "B", "C", "D"}) {
-      auto* edit = new TEdit(&form);
-      edit->SetName(name);
-      edit->SetBounds(10, 10 + 50 * static_cast<int>(edits.size()), 200, 30);
-      edit->SetParent(&form);
-      edit->OnEnter = [this](TObject* s) { log.push_back("enter " + NameOf(s)); };
-      edit->OnExit = [this](TObject* s) { log.push_back("exit " + NameOf(s)); };
-      edits.push_back(edit);
-    }
-  }
+using LayerTest = EditFormTest;
 
-  void Show() {
-    ASSERT_TRUE(ShowActive(form));
-    log.clear();
-  }
-
-  static std::string NameOf(TObject* sender) { return static_cast<TComponent*>(sender)->Name().toStdString(); }
-
-  // The name of the edit holding the focus, or "" for none of them.
-  std::string Focus() const {
-    for (TEdit* e : edits)
-      if (HasFocus(*e)) return e->Name().toStdString();
-    return "";
-  }
-
-  TForm form;
-  std::vector<TEdit*> edits;
-  std::vector<std::string> log;
-};
+// A control of kind T on the form, at its place in the layout.
+template <typename T>
+T* Placed(TForm& form, int left, int top, int width, int height) {
+  auto* control = new T(&form);
+  control->SetParent(&form);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
 
 TEST_F(LayerTest, NativeWindowsAreBuiltOnlyWhenTheFormIsShownAndKeepWhatWasSetBefore) {
   auto* later = new TEdit(&form);
@@ -157,6 +134,24 @@ TEST_F(LayerTest, LeavingAndEnteringFollowMovesInsideTheWindowOnly) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit B", "enter D"}));
 }
 
+// A box shown while the focus leaves takes the focus away and gives it back; that is no move
+// inside the window, so neither OnExit nor OnEnter runs again.
+TEST_F(LayerTest, ABoxShownFromOnExitDoesNotRaiseLeavingOrEnteringAgain) {
+  TBoxAnswerer answerer;
+  edits[0]->OnExit = [this](TObject*) {
+    log.push_back("exit A");
+    ShowMessage("leaving");
+  };
+  Show();
+  Press(VK_TAB);
+  ProcessEvents();
+  // Offscreen, no window manager hands the activation back when the box has gone.
+  ASSERT_TRUE(Activate(form));
+  EXPECT_EQ(answerer.Boxes().size(), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
+  EXPECT_EQ(Focus(), "B");
+}
+
 TEST_F(LayerTest, FocusMovedAgainByOnExitSettlesOnTheLastTarget) {
   // OnExit sends the focus back, the usual way to refuse leaving a field.
   edits[0]->OnExit = [this](TObject*) {
@@ -175,9 +170,7 @@ TEST_F(LayerTest, AnEscapingErrorEndsItsEventReachesTheErrorHandlerAndTheWindowG
   edits[0]->OnKeyDown = [](TObject*, TKey& key, TShiftState) {
     if (key == 'X') throw std::runtime_error("File not found");
   };
-  auto* button = new TButton(&form);
-  button->SetParent(&form);
-  button->SetBounds(220, 10, 60, 25);
+  auto* button = Placed<TButton>(form, 220, 10, 60, 25);
   button->OnClick = [](TObject*) { throw std::runtime_error("Disk full"); };
   Show();
   Type(u"axb");
@@ -353,12 +346,8 @@ TEST_F(LayerTest, ClosingAsksOnClose) {
 TEST(UpDownBehaviour, StepsWithinItsRangeAndRaisesOnlyForAMove) {
   TForm form;
   form.SetBounds(20, 20, 300, 120);
-  auto* edit = new TEdit(&form);
-  edit->SetParent(&form);
-  edit->SetBounds(10, 10, 100, 25);
-  auto* upDown = new TUpDown(&form);
-  upDown->SetParent(&form);
-  upDown->SetBounds(10, 50, 89, 33);
+  auto* edit = Placed<TEdit>(form, 10, 10, 100, 25);
+  auto* upDown = Placed<TUpDown>(form, 10, 50, 89, 33);
   upDown->SetOrientation(udHorizontal);
   upDown->SetMin(0);
   upDown->SetMax(3);
@@ -380,9 +369,7 @@ TEST(UpDownBehaviour, StepsWithinItsRangeAndRaisesOnlyForAMove) {
 TEST(MemoBehaviour, AppendedLinesEachEndWithALineBreakAndTypingGoesOnBehindThem) {
   TForm form;
   form.SetBounds(20, 20, 300, 150);
-  auto* memo = new TMemo(&form);
-  memo->SetParent(&form);
-  memo->SetBounds(10, 10, 250, 100);
+  auto* memo = Placed<TMemo>(form, 10, 10, 250, 100);
   memo->SetText("Memo1");  // no line break of its own
   ASSERT_TRUE(ShowActive(form));
   memo->AppendLine("B=0 T=0 S1=0 S2=14");
@@ -400,9 +387,7 @@ TEST(MemoBehaviour, AppendedLinesEachEndWithALineBreakAndTypingGoesOnBehindThem)
 TEST(LabelBehaviour, SizesItselfToItsCaptionInPlace) {
   TForm form;
   form.SetBounds(20, 20, 300, 150);
-  auto* label = new TLabel(&form);
-  label->SetParent(&form);
-  label->SetBounds(8, 128, 32, 13);
+  auto* label = Placed<TLabel>(form, 8, 128, 32, 13);
   label->SetCaption("Label4");
   ASSERT_TRUE(ShowActive(form));
   for (const char* caption : {"T = 34 s=1 rec= 545", "B", "BLOCK = 279"}) {

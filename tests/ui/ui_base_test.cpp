@@ -5,57 +5,14 @@
 #include <QDialog>
 #include <QTest>
 
-#include <string>
-#include <vector>
-
-#include "platform/ui/edit.h"
-#include "platform/ui/form.h"
 #include "tests/support/qt_print.h"
+#include "tests/ui/edit_form.h"
 
 namespace {
 
-// A form with four edits A, B, C, D in tab order that logs entering and leaving.
-class FormTest : public ::testing::Test {
+class FormTest : public EditFormTest {
  protected:
-  void SetUp() override {
-    form.SetBounds(0, 0, 300, 250);
-    for (const char* name : {"A", "B", "C", "D"}) {
-      auto* edit = new TEdit(&form);
-      edit->SetName(name);
-      edit->SetBounds(10, 10 + 50 * static_cast<int>(edits.size()), 200, 30);
-      edit->SetParent(&form);
-      edit->OnEnter = [this](TObject* s) { log.push_back("enter " + NameOf(s)); };
-      edit->OnExit = [this](TObject* s) { log.push_back("exit " + NameOf(s)); };
-      edits.push_back(edit);
-    }
-  }
-
-  void Show() {
-    form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()));
-    log.clear();
-  }
-
-  static std::string NameOf(TObject* sender) { return static_cast<TComponent*>(sender)->Name().toStdString(); }
-
-  // The name of the control holding the focus, or "" for none of ours.
-  std::string Focus() const {
-    for (TEdit* e : edits)
-      if (e->Native() && QApplication::focusWidget() == e->Native()) return e->Name().toStdString();
-    return "";
-  }
-
-  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    // QTest reports a modifier released with itself still held; say it is let go.
-    if (modifiers & Qt::ShiftModifier) QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::NoModifier);
-    if (modifiers & Qt::ControlModifier)
-      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::NoModifier);
-  }
-
-  TForm form;
-  std::vector<TEdit*> edits;
-  std::vector<std::string> log;
+  static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 };
 
 // TabStop is the widget's tab focus, so that Qt's own moves (when a focused widget goes) pass

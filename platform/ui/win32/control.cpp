@@ -1,6 +1,7 @@
 // Controls over windows of the system's classes: window life, focus, posted messages, and the
 // subclassed window procedure through which a window's keys, characters and focus reach the
 // control. The stored properties and tab order are shared (../control.cpp).
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -128,6 +129,19 @@ TString WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return TString(std::move(text));
+}
+
+void PutOnClipboard(HWND owner, std::wstring_view text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    auto* target = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.begin(), text.end(), target);
+    target[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
 }
 
 HWND MakeChild(const TControl& control, const wchar_t* className, DWORD style, HWND parent, const wchar_t* text,

@@ -90,15 +90,7 @@ void CopyBox(HWND box) {
   const TString copy = MessageBoxCopyText(WindowText(box), WindowText(GetDlgItem(box, kBoxTextId)), TString(buttons));
   std::wstring text;
   for (wchar_t c : copy.Wide()) text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
-  if (!OpenClipboard(box)) return;
-  EmptyClipboard();
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
-    auto* target = static_cast<wchar_t*>(GlobalLock(memory));
-    std::copy(text.c_str(), text.c_str() + text.size() + 1, target);
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-  }
-  CloseClipboard();
+  PutOnClipboard(box, text);
 }
 
 // The keys of a box's own loop: Ctrl+C copies it, and in a question, which has no Cancel and so

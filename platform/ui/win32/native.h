@@ -71,6 +71,9 @@ inline int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(d
 inline int Unscaled(int value, UINT dpi) { return (value * 96 + static_cast<int>(dpi) - 1) / static_cast<int>(dpi); }
 // A window's text, whole.
 TString WindowText(HWND window);
+// Puts text on the clipboard as Unicode text, on behalf of owner (nullptr: of this thread); the
+// clipboard stays as it was when another program holds it open.
+void PutOnClipboard(HWND owner, std::wstring_view text);
 // Makes a window of a system class as a child of parent, at the control's place and shown and
 // enabled as it is: under Wine every later move, show or enable of a window is another round of the
 // window system's work, a good part of a start.
