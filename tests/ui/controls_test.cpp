@@ -1,14 +1,19 @@
 // The layer's smaller classes with Qt's own machinery: the boxes as Qt shows them, the up-down's
-// arrows, and the memo's text as Qt holds and copies it.
+// arrows as shown, and the memo's text as Qt holds, copies and draws it.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest/QTest>
 
 #include "platform/ui/button.h"
@@ -186,6 +191,41 @@ TEST(UpDown, MovesWithinItsRangeAndRaisesOnlyForAMove) {
   EXPECT_TRUE(left->updatesEnabled() && right->updatesEnabled()) << "the arrows paint after their clicks";
 }
 
+// What the window shows of an arrow, as last painted and flushed (not drawn anew as grab() would).
+QImage ShownArrow(QWidget* arrow) {
+  QCoreApplication::processEvents();
+  const QPoint at = arrow->mapTo(arrow->window(), QPoint(0, 0));
+  return arrow->screen()
+      ->grabWindow(arrow->window()->winId(), at.x(), at.y(), arrow->width(), arrow->height())
+      .toImage();
+}
+
+// The arrows leave their paints for later, but no later than the next turn of the event loop: a
+// held arrow is shown pressed, and released once let go.
+TEST(UpDown, AHeldArrowIsShownPressedUntilLetGo) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 100);
+  auto* upDown = new TUpDown(&form);
+  upDown->SetParent(&form);
+  upDown->SetBounds(0, 0, 89, 33);
+  upDown->SetOrientation(udHorizontal);
+  upDown->SetMax(100);
+  form.Show();
+  QWidget* right = upDown->ArrowButton(btNext);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(right->window()));
+  const QImage released = ShownArrow(right);
+  QTest::mouseClick(right, Qt::LeftButton);
+  EXPECT_EQ(ShownArrow(right), released);
+  QTest::mousePress(right, Qt::LeftButton);
+  EXPECT_NE(ShownArrow(right), released) << "held";
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_EQ(ShownArrow(right), released) << "let go";
+  QTest::mousePress(right, Qt::LeftButton);
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_EQ(ShownArrow(right), released) << "clicked";
+  EXPECT_EQ(upDown->Position(), 3);
+}
+
 TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
   TForm form;
   auto* memo = new TMemo(&form);
@@ -209,6 +249,47 @@ TEST(Memo, AppendedLinesEndWithALineBreakAndTheCaretFollows) {
   QTest::keyClicks(edit, "typed");
   memo->AppendLine("after");
   EXPECT_EQ(memo->Lines().mid(3), (QStringList{"last", "typed", "after"}));
+}
+
+// The log keeps the shaped text of what it shows and lets it go once scrolled away: scrolled back
+// to lines it gave up, and at its end, it draws what a fresh view of the same document draws.
+TEST(Memo, AppendedLinesDrawAsAFreshViewOfThemDraws) {
+  TForm form;
+  form.SetBounds(0, 0, 480, 480);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  memo->SetBounds(0, 0, 457, 441);
+  memo->SetFont({"Lucida Console", 12, TFontPitch::Fixed});
+  memo->SetWordWrap(false);
+  memo->SetText("Memo1");
+  form.Show();
+  for (int step = 0; step < 12; ++step) {  // browser steps: a heading and rows of block text
+    memo->AppendLine(QStringLiteral("B=%1").arg(step));
+    for (int row = 0; row < 8; ++row) memo->AppendLine(QString(64, QChar(u'!' + (step * 8 + row) % 90)));
+    QCoreApplication::processEvents();
+  }
+  for (int line = 0; line < 100; ++line) memo->AppendLine(QStringLiteral("Block %1 read").arg(line));  // a run
+  QCoreApplication::processEvents();
+
+  auto* edit = static_cast<QPlainTextEdit*>(memo->Native());
+  edit->clearFocus();  // no caret, which blinks
+  QPlainTextEdit fresh;
+  QTextDocument* copy = edit->document()->clone(&fresh);  // the same paragraphs, laid out anew
+  copy->setDocumentLayout(new QPlainTextDocumentLayout(copy));
+  fresh.setDocument(copy);
+  fresh.setFont(edit->font());
+  fresh.setLineWrapMode(edit->lineWrapMode());
+  fresh.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fresh.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fresh.setFocusPolicy(Qt::NoFocus);  // no caret either
+  fresh.resize(edit->size());
+  fresh.show();
+  for (const auto where : {QTextCursor::End, QTextCursor::Start}) {
+    edit->moveCursor(where);
+    fresh.moveCursor(where);
+    EXPECT_EQ(edit->viewport()->grab().toImage(), fresh.viewport()->grab().toImage())
+        << (where == QTextCursor::End ? "end" : "start");
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "platform/ui/qt/font.h"
 
@@ -21,7 +22,55 @@ constexpr qsizetype kLinesPerParagraph = 32;
 
 namespace {
 
+// The log's view, which keeps the shaped text of the paragraphs it has just been given until they
+// scroll out of sight. A layout normally drops its glyphs as soon as its lines are laid out, so the
+// paint right after an append shaped the same text a second time (the scroll needs the lines before
+// anything is painted): a tenth of a browser step. Kept for every paragraph, the glyphs would cost
+// nearly two kilobytes a line, so only the paragraphs on show keep them.
+class TLogView : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+  // From the last block up, the blocks a flush can leave on show (a paragraph is about a screenful)
+  // keep their glyphs; `from` is the first block the flush wrote to.
+  void KeepGlyphsOfLastBlocks(int from) {
+    constexpr int kShownBlocks = 3;  // the empty last line and up to two paragraphs above it
+    QTextBlock block = document()->lastBlock();
+    QList<int> added;
+    for (int i = 0; i < kShownBlocks && block.isValid() && block.blockNumber() >= from; ++i, block = block.previous()) {
+      block.layout()->setCacheEnabled(true);
+      added.prepend(block.blockNumber());
+    }
+    for (int number : added)
+      if (kept_.isEmpty() || kept_.back() < number) kept_.append(number);
+  }
+
+  // Blocks above the first line on show give their glyphs and lines back; Qt lays a block out
+  // again when it next needs it, as after a resize.
+  void ReleaseGlyphsAboveView() {
+    const int top = document()->findBlockByLineNumber(verticalScrollBar()->value()).blockNumber();
+    while (!kept_.isEmpty() && kept_.front() < top) {
+      const QTextBlock block = document()->findBlockByNumber(kept_.takeFirst());
+      if (!block.isValid()) continue;
+      QTextLayout* layout = block.layout();
+      layout->setCacheEnabled(false);
+      // Of a document block's layout, setText only invalidates it (the text is the block's):
+      // the one public way to free the glyphs without laying the block out once more.
+      layout->setText(QString());
+    }
+  }
+
+  // The document's blocks were replaced.
+  void ForgetKeptGlyphs() { kept_.clear(); }
+
+ private:
+  // Numbers of the blocks whose layouts keep their glyphs, ascending. Lines the user types in
+  // between shift them; a wrong block released costs no more than laying it out again.
+  QList<int> kept_;
+};
+
 QPlainTextEdit* EditOf(const TMemo& memo) { return qobject_cast<QPlainTextEdit*>(memo.Native()); }
+TLogView* ViewOf(const TMemo& memo) { return static_cast<TLogView*>(EditOf(memo)); }
 
 }  // namespace
 
@@ -34,7 +83,10 @@ QString TMemo::Text() const {
 void TMemo::SetText(const QString& value) {
   text_ = value;
   appended_.clear();
-  if (EditOf(*this)) EditOf(*this)->setPlainText(value);
+  if (TLogView* view = ViewOf(*this)) {
+    view->ForgetKeptGlyphs();
+    view->setPlainText(value);
+  }
 }
 
 QStringList TMemo::Lines() const {
@@ -70,7 +122,10 @@ void TMemo::FlushAppended() const {
   QTextCursor end(document);
   end.movePosition(QTextCursor::End);
   // The last line may lack its line break (the initial text, or the user's typing).
-  const QString open = document->lastBlock().text().isEmpty() ? QString() : QStringLiteral("\n");
+  const bool lastLineEmpty = document->lastBlock().text().isEmpty();
+  const QString open = lastLineEmpty ? QString() : QStringLiteral("\n");
+  // The first line goes into the empty last block, or into a new one after it.
+  const int firstWritten = document->blockCount() - (lastLineEmpty ? 1 : 0);
   // After any insertion the widget would repaint all it shows, a screenful of text, although
   // only the lines from the old end down change; the scroll below moves the rest as pixels, as
   // the system's edit control does. So the layout's repaint requests are held back, and only
@@ -98,11 +153,13 @@ void TMemo::FlushAppended() const {
     end.insertText(text);
   }
   appended_.clear();
+  ViewOf(*this)->KeepGlyphsOfLastBlocks(firstWritten);
   emit layout->documentSizeChanged(layout->documentSize());
   QWidget* view = edit->viewport();
   if (changedFrom < view->height()) view->update(0, changedFrom, view->width(), view->height() - changedFrom);
   if (!caretAtEnd) edit->setTextCursor(end);
   edit->ensureCursorVisible();
+  ViewOf(*this)->ReleaseGlyphsAboveView();
 }
 
 void TMemo::SetWordWrap(bool value) {
@@ -119,7 +176,7 @@ void TMemo::SaveNativeState() { text_ = Text(); }
 
 QWidget* TMemo::CreateNative(QWidget* parent) {
   flushQueued_ = false;  // a flush still queued went with the old widget
-  auto* edit = new QPlainTextEdit(parent);
+  auto* edit = new TLogView(parent);
   // Without a font of its own the memo still follows its parent's: only the strategy is set.
   edit->setFont(Unshaped(font_ ? MakeFont(*font_) : QFont()));
   edit->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
