@@ -3,6 +3,8 @@
 // carrying the same manifest (scripts/bench.sh builds it).
 #include <windows.h>
 
+#include "first_paint_stamp.h"
+
 namespace {
 
 LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -33,8 +35,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                   nullptr);
   ShowWindow(window, show);
   UpdateWindow(window);
+  TFirstPaintStamp firstPaint;
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (firstPaint.BeforeWait(), GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

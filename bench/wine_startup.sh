@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # trovik.exe's start-up under Wine beside a bare Win32 window with one label (bare_win32_window.cpp),
-# each from launching `wine` until its window is shown on the X server, the way a user meets it.
+# each from launching `wine` until its first paint is done and on the X server, the way a user meets
+# it. Both programs stamp that moment the same way (first_paint_stamp.h): the first time their
+# thread finds nothing queued and nothing left to paint, which is when Wine puts the window's
+# pixels on the X server, they write the wall clock to the file TROVIK_BENCH_FIRST_PAINT names.
 # The two are started in turns, in random order within each pair, and each pair gives one ratio;
 # prints the spread and the verdict as the other benches do.
 # Usage: wine_startup.sh TROVIK.EXE BARE.EXE [REPETITIONS]   (DISPLAY set, WINEPREFIX ready)
@@ -13,16 +16,29 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine_pairs.sh"
 # Wine's server stays up between the starts, as it does while a user's other Windows programs run;
 # one start of each first, so that neither pays for filling the page cache.
 "$wineserver" -p
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
-# Milliseconds from launching the program until a visible window of that title exists.
+stamp=$(mktemp)
+trap '"$wineserver" -k 2>/dev/null || true; rm -f "$stamp"' EXIT
+# The same file by the name Wine gives it: the whole file system is its drive Z:.
+stamp_for_wine=Z:${stamp//\//\\}
+
+# Microseconds from launching the program until its first paint, by its own stamp (the wait for the
+# stamp costs nothing measured); ends the program and waits until its window has gone.
 StartUp() {
   local program=$1 title=$2 start end pid
+  rm -f "$stamp"
   start=$(date +%s%N)
-  "$wine" "$program" >/dev/null 2>&1 &
+  TROVIK_BENCH_FIRST_PAINT=$stamp_for_wine "$wine" "$program" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do sleep 0.002; done
-  end=$(date +%s%N)
+  end=
+  until [[ $end == *$'\n' ]]; do
+    sleep 0.01
+    kill -0 "$pid" 2>/dev/null || { echo "wine_startup: $program ended before its first paint" >&2; exit 1; }
+    # Whole once it ends in its newline.
+    end=$(cat "$stamp" 2>/dev/null; echo x)
+    end=${end%x}
+  done
+  end=${end%$'\n'}
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   while xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do sleep 0.01; done
@@ -40,4 +56,4 @@ for _ in $(seq 1 "$repetitions"); do
   fi
   pairs+=("$program $floor")
 done
-ReportPairs "start-up to window shown (ms)" WINE_TrovikStartUp WINE_BareLabelWindowStartUp "${pairs[@]}"
+ReportPairs "start-up to first paint (ms)" WINE_TrovikStartUp WINE_BareLabelWindowStartUp "${pairs[@]}"

@@ -57,6 +57,9 @@ echo "== starting Wine in $WINEPREFIX"
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 "$wineserver" -w
+# One server for all the tests below: a server that is shutting down as the next test connects
+# resets that test's connection.
+"$wineserver" -p
 
 for test in files/files_tests format/format_tests conversion/conversion_tests volume/volume_tests cli/cli_tests \
   controls/deftedit_rules_test; do
@@ -94,6 +97,7 @@ echo "== the UI layer's Win32 backend under Wine on Xvfb"
 display_file=$(mktemp)
 source "$root/scripts/xvfb.sh"
 if StartXvfb "$display_file"; then
+  "$wineserver" -p
   for test in ui/ui_layer_behaviour_test controls/deftedit_behaviour_test ui/win32_layer_test; do
     echo "== $test.exe under Wine"
     if ! "$wine" "$out/core/tests/$test.exe" --gtest_brief=1; then status=1; fi

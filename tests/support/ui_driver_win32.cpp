@@ -65,6 +65,8 @@ void ProcessEvents() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  // What the program's loop does once nothing is queued.
+  RunIdleWork();
 }
 
 void Press(TKey key, TShiftState shift) { Keystroke(key, shift); }

@@ -22,13 +22,14 @@
 
 namespace {
 
-// Handles what is queued, as the program's message loop would.
+// Handles what is queued, as the program's message loop would, and what waits for it to be idle.
 void Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  RunIdleWork();
 }
 
 void TypeText(HWND window, const wchar_t* text) {
@@ -174,6 +175,52 @@ std::wstring HintShown(HWND form, HWND control) {
   return text;
 }
 
+// Each control's window is built at the control's place and in its state, the label's at its
+// caption's size, and a window re-created later the same.
+TEST(Win32Controls, AreBuiltAtTheirPlaceShownAndEnabledAsTheyAre) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 200);
+  form.SetFont({"MS Sans Serif", 11});
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(10, 10, 100, 25);
+  button->SetEnabled(false);
+  auto* field = new TDeftEdit(&form);
+  field->SetParent(&form);
+  field->SetBounds(10, 40, 200, 21);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  memo->SetBounds(10, 70, 200, 60);
+  memo->SetVisible(false);
+  auto* stepper = new TUpDown(&form);
+  stepper->SetParent(&form);
+  stepper->SetBounds(220, 10, 60, 25);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetBounds(10, 140, 5, 5);
+  label->SetCaption("BLOCK = 0");
+  form.Show();
+  Pump();
+  const auto check = [&](const char* when) {
+    for (TControl* control : std::vector<TControl*>{button, field, memo, stepper, label}) {
+      RECT place{};
+      GetWindowRect(control->Native(), &place);
+      MapWindowPoints(nullptr, form.Native(), reinterpret_cast<POINT*>(&place), 2);
+      EXPECT_EQ(std::vector<long>({place.left, place.top, place.right - place.left, place.bottom - place.top}),
+                std::vector<long>({control->Left(), control->Top(), control->Width(), control->Height()}))
+          << when;
+    }
+    EXPECT_GT(label->Width(), 5) << when << ": the label has its caption's size";
+    EXPECT_FALSE(IsWindowEnabled(button->Native())) << when;
+    EXPECT_TRUE(IsWindowEnabled(field->Native()) && IsWindowVisible(field->Native())) << when;
+    EXPECT_FALSE(GetWindowLongW(memo->Native(), GWL_STYLE) & WS_VISIBLE) << when;
+    EXPECT_TRUE(IsWindowVisible(stepper->Native()) && IsWindowVisible(label->Native())) << when;
+  };
+  check("built");
+  for (TControl* control : std::vector<TControl*>{button, field, memo, stepper, label}) control->RecreateWnd();
+  check("re-created");
+}
+
 TEST(Win32Hints, ReachTheTooltipOnceTheFormIsShownAndFollowChangesAndReCreation) {
   TForm form(nullptr);
   form.SetBounds(10, 10, 300, 100);
@@ -185,6 +232,7 @@ TEST(Win32Hints, ReachTheTooltipOnceTheFormIsShownAndFollowChangesAndReCreation)
   plain->SetParent(&form);
   plain->SetBounds(10, 40, 50, 13);
   form.Show();
+  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"(none)") << "the hints wait for the first paint";
   Pump();
   EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"The name of the raw disk image file");
   EXPECT_EQ(HintShown(form.Native(), plain->Native()), L"(none)");

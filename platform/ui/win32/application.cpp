@@ -10,6 +10,8 @@
 
 #include <commctrl.h>
 
+#include "bench/first_paint_stamp.h"
+
 #include <string>
 #include <string_view>
 
@@ -106,8 +108,10 @@ TString TApplication::ParamStr(int index) const {
 int TApplication::Run() {
   if (!mainForm_) return 0;
   mainForm_->Show();
+  // The bench's, inert unless its variable is set: the moment of the first paint.
+  TFirstPaintStamp firstPaint;
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (firstPaint.BeforeWait(), RunIdleWork(), GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

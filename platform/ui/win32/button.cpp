@@ -12,7 +12,7 @@ void TButton::SetCaption(const TString& value) {
 }
 
 HWND TButton::CreateNative(HWND parent) {
-  return MakeChild(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, parent, caption_.c_str());
+  return MakeChild(*this, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, parent, caption_.c_str());
 }
 
 bool TButton::NativeEvent(TWindowMessage* message) {

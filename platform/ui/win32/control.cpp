@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/ui/dispatch.h"
 #include "platform/ui/form.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr wchar_t kBridgeProperty[] = L"Trovik.Control";
 constexpr wchar_t kDpiProperty[] = L"Trovik.Dpi";
 
 // The tooltip window of a top-level window, made on first use.
@@ -69,15 +69,27 @@ TShiftState CurrentShift() {
   return shift;
 }
 
+namespace {
+
+// Whether any form was told of a move to another density; until then no window has the property,
+// and it is not asked for (under Wine each look-up is a round trip to its server, several per
+// control built).
+bool dpiTold = false;
+
+}  // namespace
+
 UINT DpiOf(HWND window) {
   // Per-monitor aware: the window's own monitor's pixels per inch, as its form last heard of them.
-  if (HWND topLevel = window ? GetAncestor(window, GA_ROOT) : nullptr)
+  if (HWND topLevel = dpiTold && window ? GetAncestor(window, GA_ROOT) : nullptr)
     if (const auto told = reinterpret_cast<UINT_PTR>(GetPropW(topLevel, kDpiProperty))) return static_cast<UINT>(told);
   const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
   return dpi ? dpi : 96;
 }
 
-void SetDpiOf(HWND topLevel, UINT dpi) { SetPropW(topLevel, kDpiProperty, reinterpret_cast<HANDLE>(UINT_PTR{dpi})); }
+void SetDpiOf(HWND topLevel, UINT dpi) {
+  dpiTold = true;
+  SetPropW(topLevel, kDpiProperty, reinterpret_cast<HANDLE>(UINT_PTR{dpi}));
+}
 
 namespace {
 
@@ -132,8 +144,12 @@ void PutOnClipboard(HWND owner, std::wstring_view text) {
   CloseClipboard();
 }
 
-HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text) {
-  return CreateWindowExW(0, className, text, WS_CHILD | style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
+HWND MakeChild(const TControl& control, const wchar_t* className, DWORD style, HWND parent, const wchar_t* text,
+               DWORD extendedStyle) {
+  const UINT dpi = DpiOf(parent);
+  return CreateWindowExW(extendedStyle, className, text, WS_CHILD | TNativeBridge::StateStyle(control) | style,
+                         Scaled(control.Left(), dpi), Scaled(control.Top(), dpi), Scaled(control.Width(), dpi),
+                         Scaled(control.Height(), dpi), parent, nullptr, Instance(), nullptr);
 }
 
 // ---- The bridge: a control's window and its procedure ------------------------------------------
@@ -143,13 +159,25 @@ namespace {
 // Apart from the messages a control posts to its own window for itself (WM_APP + 1 and on).
 constexpr UINT kPostedCall = WM_APP + 0x100;
 
+// The bridge of each control's window, looked up on every message the window gets: kept here
+// rather than in a window property, which Wine asks its server for each time.
+std::unordered_map<HWND, TNativeBridge*>& Bridges() {
+  static std::unordered_map<HWND, TNativeBridge*> bridges;
+  return bridges;
+}
+
+TNativeBridge* BridgeOf(HWND window) {
+  const auto found = Bridges().find(window);
+  return found == Bridges().end() ? nullptr : found->second;
+}
+
 }  // namespace
 
 void PostCall(HWND window, TPostedCall call) { PostMessageW(window, kPostedCall, 0, reinterpret_cast<LPARAM>(call)); }
 
 void TNativeBridge::Attach(HWND handle) {
   window = handle;
-  SetPropW(window, kBridgeProperty, this);
+  Bridges()[window] = this;
   original_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TNativeBridge::Procedure)));
 }
@@ -157,7 +185,7 @@ void TNativeBridge::Attach(HWND handle) {
 void TNativeBridge::Detach() {
   if (!window) return;
   SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-  RemovePropW(window, kBridgeProperty);
+  Bridges().erase(window);
   window = nullptr;
 }
 
@@ -166,7 +194,7 @@ LRESULT TNativeBridge::CallOriginal(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TControl* TNativeBridge::ControlOf(HWND handle) {
-  auto* bridge = static_cast<TNativeBridge*>(GetPropW(handle, kBridgeProperty));
+  auto* bridge = BridgeOf(handle);
   return bridge ? bridge->control_ : nullptr;
 }
 
@@ -180,8 +208,12 @@ bool TNativeBridge::Reflect(HWND child, UINT msg, WPARAM wParam, LPARAM lParam, 
   return consumed;
 }
 
+DWORD TNativeBridge::StateStyle(const TControl& control) {
+  return (control.visible_ ? WS_VISIBLE : 0) | (control.enabled_ ? 0 : WS_DISABLED);
+}
+
 LRESULT CALLBACK TNativeBridge::Procedure(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* bridge = static_cast<TNativeBridge*>(GetPropW(handle, kBridgeProperty));
+  auto* bridge = BridgeOf(handle);
   if (!bridge) return DefWindowProcW(handle, msg, wParam, lParam);
   return bridge->HandleMessage(msg, wParam, lParam);
 }
@@ -223,6 +255,18 @@ LRESULT TNativeBridge::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!Dispatch([&] { control_->KeyPress(c); }) || c == 0) return 0;
       if (window != self) return 0;
       wParam = c;
+      break;
+    }
+    case WM_NCPAINT: {
+      // A window without frame, border or scroll bar (a label, a button, the stepper) has nothing
+      // to draw outside its client area, yet the system's handler would still fetch a device
+      // context for it: under Wine a round of the window system's work for every such control
+      // at every first paint.
+      RECT outer{};
+      RECT inner{};
+      GetWindowRect(self, &outer);
+      GetClientRect(self, &inner);
+      if (outer.right - outer.left == inner.right && outer.bottom - outer.top == inner.bottom) return 0;
       break;
     }
     case WM_DESTROY: {
@@ -313,16 +357,24 @@ void TControl::CreateHandle() {
   HWND parentWindow = parent_ ? parent_->bridge_->window : nullptr;
   HWND window = CreateNative(parentWindow);
   bridge_->Attach(window);
+  // Each step only when the window was not built so already (MakeChild builds it so).
   if (parentWindow) {
     const UINT dpi = DpiOf(parentWindow);
-    MoveWindow(window, Scaled(left_, dpi), Scaled(top_, dpi), Scaled(width_, dpi), Scaled(height_, dpi), FALSE);
+    RECT place{Scaled(left_, dpi), Scaled(top_, dpi), 0, 0};
+    place.right = place.left + Scaled(width_, dpi);
+    place.bottom = place.top + Scaled(height_, dpi);
+    RECT built{};
+    GetWindowRect(window, &built);
+    MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT*>(&built), 2);
+    if (!EqualRect(&built, &place))
+      MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
     // A control without a font of its own takes its form's.
     if (!SendMessageW(window, WM_GETFONT, 0, 0))
       SendMessageW(window, WM_SETFONT, SendMessageW(parentWindow, WM_GETFONT, 0, 0), FALSE);
     ApplyHint(window, hint_);
-    if (visible_) ShowWindow(window, SW_SHOWNA);
+    if (visible_ && !(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE)) ShowWindow(window, SW_SHOWNA);
   }
-  EnableWindow(window, enabled_);
+  if (!IsWindowEnabled(window) != !enabled_) EnableWindow(window, enabled_);
 }
 
 void TControl::RecreateWnd() {

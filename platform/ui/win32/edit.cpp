@@ -40,10 +40,7 @@ HWND TEdit::CreateNative(HWND parent) {
   // Built at its place and size, so that the caret behind a long text scrolls as the field shows it.
   // Enter's character enters a line break in a multi-line control, as it does in a form.
   if (style & ES_MULTILINE) style |= ES_WANTRETURN | ES_AUTOVSCROLL;
-  const UINT dpi = DpiOf(parent);
-  HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", Cased(text_).c_str(), WS_CHILD | style, Scaled(Left(), dpi),
-                                Scaled(Top(), dpi), Scaled(Width(), dpi), Scaled(Height(), dpi), parent, nullptr,
-                                Instance(), nullptr);
+  HWND window = MakeChild(*this, L"EDIT", style, parent, Cased(text_).c_str(), WS_EX_CLIENTEDGE);
   // In its form's font before the caret is placed, so the text scrolls by the widths it is shown in.
   if (parent) SendMessageW(window, WM_SETFONT, SendMessageW(parent, WM_GETFONT, 0, 0), FALSE);
   SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(selStart_), static_cast<LPARAM>(selStart_ + selLength_));

@@ -6,12 +6,17 @@
 #include "platform/ui/dispatch.h"
 #include "platform/ui/win32/native.h"
 
+#include <vector>
+
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
 #include <windows.h>
 
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TrovikForm";
+// Sent to a form's window when the message loop is first idle after the form was shown: its
+// controls' hints reach the tooltip.
+constexpr UINT kGiveHints = WM_APP + 0x101;
 
 // Whether a window of the form class is still shown in this thread.
 bool AnyFormShown() {
@@ -26,6 +31,12 @@ bool AnyFormShown() {
       },
       reinterpret_cast<LPARAM>(&shown));
   return shown;
+}
+
+// The windows of the forms shown whose controls' hints wait for the message loop's first idle turn.
+std::vector<HWND>& HintsWaiting() {
+  static std::vector<HWND> waiting;
+  return waiting;
 }
 
 }  // namespace
@@ -63,6 +74,9 @@ class TForm::TWindow {
         // Labels on the window's face colour.
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      case kGiveHints:
+        for (TControl* control : form->controls_) control->SetHint(control->Hint());
+        return 0;
       case WM_DPICHANGED: Rescale(form, window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
       case WM_GETFONT: return reinterpret_cast<LRESULT>(form->font_ ? FontFor(*form->font_, DpiOf(window)) : nullptr);
       case WM_CLOSE:
@@ -146,8 +160,19 @@ void TForm::Show() {
     if ((*control)->TabStop() && (*control)->CanFocus()) target = *control;
   if (target) ::SetFocus(target->Native());
   UpdateWindow(Native());
-  // Painted first; the hints wait for the mouse anyway.
-  for (TControl* control : controls_) control->SetHint(control->Hint());
+  // The hints wait for the mouse anyway: they come once the first paint is on the screen.
+  HintsWaiting().push_back(Native());
+}
+
+void RunIdleWork() {
+  auto& waiting = HintsWaiting();
+  if (waiting.empty()) return;
+  MSG message;
+  if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) return;
+  const std::vector<HWND> windows = std::move(waiting);
+  waiting.clear();
+  // A form's window gone since it was shown takes no message.
+  for (HWND window : windows) SendMessageW(window, kGiveHints, 0, 0);
 }
 
 void TForm::SelectNext(bool forward) {

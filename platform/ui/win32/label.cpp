@@ -25,24 +25,30 @@ void TLabel::ShowCaption() {
 
 void TLabel::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
 
-void TLabel::AdjustSize() {
-  HWND window = Native();
+namespace {
+
+// The size of text in font (the system font for none) at dpi, in layout pixels.
+SIZE TextSize(const TString& text, HFONT font, UINT dpi) {
   // Measured on a memory device context kept for the purpose: a window's own context is asked
   // of the window system every time.
   static HDC const dc = CreateCompatibleDC(nullptr);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
   SIZE size{};
-  GetTextExtentPoint32W(dc, caption_.c_str(), static_cast<int>(caption_.size()), &size);
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
+  return {Unscaled(size.cx, dpi), Unscaled(metrics.tmHeight, dpi)};
+}
+
+}  // namespace
+
+void TLabel::AdjustSize() {
+  HWND window = Native();
+  const SIZE size = TextSize(caption_, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), DpiOf(window));
   // "BLOCK = 12" after "BLOCK = 11" keeps the size: nothing to move or repaint around it.
-  const UINT dpi = DpiOf(window);
-  const int width = Unscaled(size.cx, dpi);
-  const int height = Unscaled(metrics.tmHeight, dpi);
-  if (width == Width() && height == Height()) return;
-  SetBounds(Left(), Top(), width, height);
+  if (size.cx == Width() && size.cy == Height()) return;
+  SetBounds(Left(), Top(), size.cx, size.cy);
 }
 
 void TLabel::CreateHandle() {
@@ -51,4 +57,13 @@ void TLabel::CreateHandle() {
   AdjustSize();
 }
 
-HWND TLabel::CreateNative(HWND parent) { return MakeChild(L"STATIC", SS_LEFT | SS_NOPREFIX, parent, caption_.c_str()); }
+HWND TLabel::CreateNative(HWND parent) {
+  // Built at its text's size in the font it is about to take, its form's, so that it need not be
+  // moved once built (the window does not exist yet, so only the stored size changes).
+  if (parent) {
+    const SIZE size =
+        TextSize(caption_, reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)), DpiOf(parent));
+    TControl::SetBounds(Left(), Top(), size.cx, size.cy);
+  }
+  return MakeChild(*this, L"STATIC", SS_LEFT | SS_NOPREFIX, parent, caption_.c_str());
+}

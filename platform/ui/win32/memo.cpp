@@ -96,14 +96,11 @@ HWND TMemo::CreateNative(HWND parent) {
   // No scroll bars; the text still follows the caret, sideways too unless lines wrap.
   DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
   if (!wordWrap_) style |= ES_AUTOHSCROLL;
-  const UINT dpi = DpiOf(parent);
-  HWND window =
-      CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | style, Scaled(Left(), dpi), Scaled(Top(), dpi),
-                      Scaled(Width(), dpi), Scaled(Height(), dpi), parent, nullptr, Instance(), nullptr);
+  HWND window = MakeChild(*this, L"EDIT", style, parent, L"", WS_EX_CLIENTEDGE);
   // The log grows past the 32,767 characters the control takes by default.
   SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
   // The text comes in its own font, so that it is laid out (and wrapped) once.
-  if (font_) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*font_, dpi)), FALSE);
+  if (font_) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*font_, DpiOf(parent))), FALSE);
   SetWindowTextW(window, text_.c_str());
   return window;
 }

@@ -37,6 +37,8 @@ class TNativeBridge {
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   // The form's handler of a child's notification (WM_COMMAND, WM_NOTIFY): to the child's NativeEvent.
   static bool Reflect(HWND child, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // WS_VISIBLE and WS_DISABLED as the control's Visible and Enabled ask.
+  static DWORD StateStyle(const TControl& control);
 
   HWND window = nullptr;
 
@@ -72,8 +74,11 @@ TString WindowText(HWND window);
 // Puts text on the clipboard as Unicode text, on behalf of owner (nullptr: of this thread); the
 // clipboard stays as it was when another program holds it open.
 void PutOnClipboard(HWND owner, std::wstring_view text);
-// Makes a window of a system class as a child of parent, at the control's place.
-HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"");
+// Makes a window of a system class as a child of parent, at the control's place and shown and
+// enabled as it is: under Wine every later move, show or enable of a window is another round of the
+// window system's work, a good part of a start.
+HWND MakeChild(const TControl& control, const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"",
+               DWORD extendedStyle = 0);
 // The arguments of a command line as Windows' own programs read it: the program's name up to the
 // first blank or between quotes as it stands, then blank-separated words where quotes group, 2n
 // backslashes before a quote are n and the quote groups, 2n+1 are n and the quote is a character,
@@ -81,3 +86,7 @@ HWND MakeChild(const wchar_t* className, DWORD style, HWND parent, const wchar_t
 TStringList CommandLineArguments(std::wstring_view line);
 // The program's instance.
 HINSTANCE Instance();
+
+// What waits for the message loop to find nothing queued and nothing to paint, when a form's first
+// paint is on the screen: the hints of the forms shown since. The loop calls it before it waits.
+void RunIdleWork();

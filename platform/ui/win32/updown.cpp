@@ -15,7 +15,7 @@ HWND TUpDown::ArrowButton(TUDBtnType) const { return Native(); }
 HWND TUpDown::CreateNative(HWND parent) {
   DWORD style = UDS_ARROWKEYS;
   if (orientation_ == udHorizontal) style |= UDS_HORZ;
-  HWND window = MakeChild(UPDOWN_CLASSW, style, parent);
+  HWND window = MakeChild(*this, UPDOWN_CLASSW, style, parent);
   SendMessageW(window, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
   SendMessageW(window, UDM_SETPOS32, 0, static_cast<LPARAM>(position_));
   return window;
