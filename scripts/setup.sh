@@ -7,7 +7,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev libgl-dev libxcb1-dev
+  qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev
   xvfb xdotool xclip imagemagick x11-utils
   fonts-dejavu-core fonts-liberation2
   g++-mingw-w64-x86-64-posix wine64 nsis zip
