@@ -52,6 +52,7 @@ class TControl : public TComponent {
   // Places the control on a form (at the end of its tab order) or, with nullptr, takes it off.
   // Builds the native widget when the form's widget exists.
   void SetParent(TForm* parent);
+  TForm* Parent() const { return parent_; }
 
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -61,6 +62,7 @@ class TControl : public TComponent {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool value);
+  bool Visible() const { return visible_; }
   void SetVisible(bool value);
   const TString& Hint() const { return hint_; }
   void SetHint(const TString& value);

@@ -5,8 +5,9 @@
 
 // The label takes the size of its text in its container's font, keeping its top-left corner: when
 // its widget is built and after every change of the caption. A caption set while the widget exists
-// reaches the widget when the event loop next turns. The text is drawn unshaped, as the system's
-// labels draw it.
+// reaches the screen when the event loop next turns. The text is drawn unshaped, as the system's
+// labels draw it. On Windows a label is no window of its own: its form draws it, which spares a
+// window per label at every start and every repaint (Native() stays nullptr).
 class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* AOwner = nullptr) : TControl(AOwner) {}

@@ -3,6 +3,7 @@
 // as part of scripts/windows-tests.sh. (What every backend does is in layer_behaviour_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,23 +161,48 @@ void CALLBACK MeasureAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
-// The hint the form's tooltip holds for a control's window, or "(none)".
-std::wstring HintShown(HWND form, HWND control) {
+// The hint the form's tooltip holds for a control (its window, or a label by its place), or "(none)".
+std::wstring HintOf(HWND form, UINT_PTR id, RECT* place = nullptr) {
   const auto tip = static_cast<HWND>(GetPropW(form, L"Trovik.Tooltip"));
   if (!tip) return L"(none)";
   wchar_t text[256] = {};
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
   tool.hwnd = form;
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.uId = id;
   tool.lpszText = text;
   if (!SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) return L"(none)";
   SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+  if (place) *place = tool.rect;
   return text;
 }
 
-// Each control's window is built at the control's place and in its state, the label's at its
-// caption's size, and a window re-created later the same.
+std::wstring HintShown(HWND form, const TControl* control, RECT* place = nullptr) {
+  return HintOf(form,
+                control->Native() ? reinterpret_cast<UINT_PTR>(control->Native()) : reinterpret_cast<UINT_PTR>(control),
+                place);
+}
+
+// The pixels of a rectangle of the form's client area as the window shows them now (painted first).
+std::vector<COLORREF> Pixels(HWND form, RECT area) {
+  UpdateWindow(form);
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(form);
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(form, dc);
+  return pixels;
+}
+
+// How many pixels of the area are not the window's face colour: a label's ink.
+std::size_t Ink(HWND form, RECT area) {
+  const auto pixels = Pixels(form, area);
+  return static_cast<std::size_t>(
+      std::count_if(pixels.begin(), pixels.end(), [](COLORREF pixel) { return pixel != GetSysColor(COLOR_BTNFACE); }));
+}
+
+// Each control's window is built at the control's place and in its state, and a window re-created
+// later the same; the label, which has none, takes its caption's size.
 TEST(Win32Controls, AreBuiltAtTheirPlaceShownAndEnabledAsTheyAre) {
   TForm form(nullptr);
   form.SetBounds(10, 10, 300, 200);
@@ -202,7 +228,7 @@ TEST(Win32Controls, AreBuiltAtTheirPlaceShownAndEnabledAsTheyAre) {
   form.Show();
   Pump();
   const auto check = [&](const char* when) {
-    for (TControl* control : std::vector<TControl*>{button, field, memo, stepper, label}) {
+    for (TControl* control : std::vector<TControl*>{button, field, memo, stepper}) {
       RECT place{};
       GetWindowRect(control->Native(), &place);
       MapWindowPoints(nullptr, form.Native(), reinterpret_cast<POINT*>(&place), 2);
@@ -214,11 +240,54 @@ TEST(Win32Controls, AreBuiltAtTheirPlaceShownAndEnabledAsTheyAre) {
     EXPECT_FALSE(IsWindowEnabled(button->Native())) << when;
     EXPECT_TRUE(IsWindowEnabled(field->Native()) && IsWindowVisible(field->Native())) << when;
     EXPECT_FALSE(GetWindowLongW(memo->Native(), GWL_STYLE) & WS_VISIBLE) << when;
-    EXPECT_TRUE(IsWindowVisible(stepper->Native()) && IsWindowVisible(label->Native())) << when;
+    EXPECT_TRUE(IsWindowVisible(stepper->Native())) << when;
+    EXPECT_EQ(label->Native(), nullptr) << when << ": the form draws the label";
   };
   check("built");
   for (TControl* control : std::vector<TControl*>{button, field, memo, stepper, label}) control->RecreateWnd();
   check("re-created");
+}
+
+// A label is drawn by its form: its caption at its place, drawn again where it changes, moves, hides
+// or greys, and its place painted over when it goes.
+TEST(Win32Labels, AreDrawnByTheFormAtTheirPlace) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 120);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetBounds(10, 10, 5, 5);
+  label->SetCaption("BLOCK = 0");
+  form.Show();
+  Pump();
+  const auto place = [&] { return PlaceOnForm(*label, DpiOf(form.Native())); };
+  const RECT first = place();
+  ASSERT_GT(Ink(form.Native(), first), 0u) << "the caption is drawn";
+  const RECT below{first.left, first.bottom + 2, first.right, first.bottom + 20};
+  EXPECT_EQ(Ink(form.Native(), below), 0u) << "and only at its place";
+
+  label->SetCaption("BLOCK = 1");
+  const auto before = Pixels(form.Native(), first);
+  label->SetCaption("BLOCK = 2");
+  EXPECT_NE(Pixels(form.Native(), place()), before) << "a new caption is drawn";
+
+  const auto enabled = Pixels(form.Native(), place());
+  label->SetEnabled(false);
+  EXPECT_NE(Pixels(form.Native(), place()), enabled) << "greyed";
+  label->SetEnabled(true);
+
+  label->SetBounds(10, 60, label->Width(), label->Height());
+  EXPECT_EQ(Ink(form.Native(), first), 0u) << "the old place is painted over";
+  EXPECT_GT(Ink(form.Native(), place()), 0u) << "the new one drawn";
+  const RECT moved = place();
+  label->SetVisible(false);
+  EXPECT_EQ(Ink(form.Native(), moved), 0u) << "hidden";
+  label->SetVisible(true);
+  EXPECT_GT(Ink(form.Native(), moved), 0u);
+  label->SetCaption("");
+  EXPECT_EQ(Ink(form.Native(), moved), 0u) << "an empty caption";
+  label->SetCaption("BLOCK = 3");
+  delete label;
+  EXPECT_EQ(Ink(form.Native(), moved), 0u) << "a label gone leaves its place";
 }
 
 TEST(Win32Hints, ReachTheTooltipOnceTheFormIsShownAndFollowChangesAndReCreation) {
@@ -232,17 +301,28 @@ TEST(Win32Hints, ReachTheTooltipOnceTheFormIsShownAndFollowChangesAndReCreation)
   plain->SetParent(&form);
   plain->SetBounds(10, 40, 50, 13);
   form.Show();
-  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"(none)") << "the hints wait for the first paint";
+  EXPECT_EQ(HintShown(form.Native(), hinted), L"(none)") << "the hints wait for the first paint";
   Pump();
-  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"The name of the raw disk image file");
-  EXPECT_EQ(HintShown(form.Native(), plain->Native()), L"(none)");
+  EXPECT_EQ(HintShown(form.Native(), hinted), L"The name of the raw disk image file");
+  EXPECT_EQ(HintShown(form.Native(), plain), L"(none)");
   hinted->SetAlignment(taRightJustify);
-  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"The name of the raw disk image file")
-      << "the new window has the hint";
+  EXPECT_EQ(HintShown(form.Native(), hinted), L"The name of the raw disk image file") << "the new window has the hint";
   plain->SetHint("BLOCK");
-  EXPECT_EQ(HintShown(form.Native(), plain->Native()), L"BLOCK");
+  EXPECT_EQ(HintShown(form.Native(), plain), L"BLOCK");
+  // The label is no window: its hint is its place on the form, and follows it.
+  plain->SetCaption("BLOCK = 1234567");
+  RECT place{};
+  ASSERT_EQ(HintShown(form.Native(), plain, &place), L"BLOCK");
+  EXPECT_EQ(place.right - place.left, Scaled(plain->Width(), DpiOf(form.Native())));
+  plain->SetVisible(false);
+  EXPECT_EQ(HintShown(form.Native(), plain), L"(none)") << "a hidden label has no hint";
+  plain->SetVisible(true);
+  EXPECT_EQ(HintShown(form.Native(), plain), L"BLOCK");
+  const auto id = reinterpret_cast<UINT_PTR>(plain);
+  delete plain;
+  EXPECT_EQ(HintOf(form.Native(), id), L"(none)") << "a label gone takes its hint along";
   hinted->SetHint("");
-  EXPECT_EQ(HintShown(form.Native(), hinted->Native()), L"(none)");
+  EXPECT_EQ(HintShown(form.Native(), hinted), L"(none)");
 }
 
 // The command line as Windows' own programs split it into arguments.

@@ -36,8 +36,12 @@ HWND TooltipOf(HWND topLevel) {
   return tip;
 }
 
-void ApplyHint(HWND window, const TString& hint) {
-  HWND topLevel = GetAncestor(window, GA_ROOT);
+// The control's hint as a tool of its form's tooltip: the control's window, or for a control its
+// form draws, its place on the form.
+void ApplyHint(const TControl& control, const TString& hint) {
+  HWND window = control.Native();
+  HWND topLevel = window ? GetAncestor(window, GA_ROOT)
+                         : (control.Parent() ? static_cast<HWND>(control.Parent()->Native()) : nullptr);
   if (!topLevel || topLevel == window) return;
   // The form gives its controls their hints once it is shown (TForm::Show): the tooltip window and
   // its tools are no part of the window's first appearance.
@@ -46,11 +50,12 @@ void ApplyHint(HWND window, const TString& hint) {
   HWND tip = TooltipOf(topLevel);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uFlags = TTF_SUBCLASS | (window ? TTF_IDISHWND : 0);
   tool.hwnd = topLevel;
-  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  tool.uId = window ? reinterpret_cast<UINT_PTR>(window) : reinterpret_cast<UINT_PTR>(&control);
   SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  if (hint.isEmpty()) return;
+  if (hint.isEmpty() || (!window && !control.Visible())) return;
+  if (!window) tool.rect = PlaceOnForm(control, DpiOf(topLevel));
   tool.lpszText = const_cast<wchar_t*>(hint.c_str());
   SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
@@ -143,6 +148,32 @@ void PutOnClipboard(HWND owner, std::wstring_view text) {
   }
   CloseClipboard();
 }
+
+RECT PlaceOnForm(const TControl& control, UINT dpi) {
+  const int left = Scaled(control.Left(), dpi);
+  const int top = Scaled(control.Top(), dpi);
+  return {left, top, left + Scaled(control.Width(), dpi), top + Scaled(control.Height(), dpi)};
+}
+
+void InvalidatePlace(const TControl& control) {
+  if (control.Native() || !control.Parent()) return;
+  HWND form = control.Parent()->Native();
+  if (!form) return;
+  const RECT place = PlaceOnForm(control, DpiOf(form));
+  InvalidateRect(form, &place, TRUE);
+}
+
+namespace {
+
+// A control its form draws, taken off the form, leaves its place to be painted over and takes its
+// hint along.
+void LeaveForm(const TControl& control) {
+  if (control.Native()) return;
+  InvalidatePlace(control);
+  if (!control.Hint().isEmpty()) ApplyHint(control, TString());
+}
+
+}  // namespace
 
 HWND MakeChild(const TControl& control, const wchar_t* className, DWORD style, HWND parent, const wchar_t* text,
                DWORD extendedStyle) {
@@ -292,6 +323,7 @@ TControl::TControl(TComponent* AOwner, bool tabStop)
     : TComponent(AOwner), bridge_(std::make_unique<TNativeBridge>(this)), tabStopDefault_(tabStop), tabStop_(tabStop) {}
 
 TControl::~TControl() {
+  LeaveForm(*this);
   if (parent_) parent_->RemoveControl(this);
   if (HWND window = bridge_->window) {
     DetachNative();
@@ -306,6 +338,7 @@ TNativeWidget* TControl::Native() const { return bridge_->window; }
 void TControl::SetParent(TForm* parent) {
   if (parent == parent_) return;
   if (parent_) {
+    LeaveForm(*this);
     parent_->RemoveControl(this);
     parent_ = nullptr;
     // A child window cannot live without its parent window: it goes, and is built again on the
@@ -326,29 +359,44 @@ void TControl::AttachNative() {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  HWND window = bridge_->window;
+  if (!window) InvalidatePlace(*this);
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
-  HWND window = bridge_->window;
-  if (!window || !parent_) return;
+  if (!window) {
+    // Drawn by the form: its old place and its new one are painted again, and its hint follows it.
+    InvalidatePlace(*this);
+    if (!hint_.isEmpty()) ApplyHint(*this, hint_);
+    return;
+  }
+  if (!parent_) return;
   const UINT dpi = DpiOf(window);
   MoveWindow(window, Scaled(left_, dpi), Scaled(top_, dpi), Scaled(width_, dpi), Scaled(height_, dpi), TRUE);
 }
 
 void TControl::SetEnabled(bool value) {
   enabled_ = value;
-  if (bridge_->window) EnableWindow(bridge_->window, value);
+  if (bridge_->window)
+    EnableWindow(bridge_->window, value);
+  else
+    InvalidatePlace(*this);
 }
 
 void TControl::SetVisible(bool value) {
   visible_ = value;
-  if (bridge_->window) ShowWindow(bridge_->window, value ? SW_SHOWNA : SW_HIDE);
+  if (bridge_->window) {
+    ShowWindow(bridge_->window, value ? SW_SHOWNA : SW_HIDE);
+    return;
+  }
+  InvalidatePlace(*this);
+  if (!hint_.isEmpty()) ApplyHint(*this, hint_);
 }
 
 void TControl::SetHint(const TString& value) {
   hint_ = value;
-  if (bridge_->window) ApplyHint(bridge_->window, hint_);
+  ApplyHint(*this, hint_);
 }
 
 void TControl::SetTabStop(bool value) { tabStop_ = value; }
@@ -371,7 +419,7 @@ void TControl::CreateHandle() {
     // A control without a font of its own takes its form's.
     if (!SendMessageW(window, WM_GETFONT, 0, 0))
       SendMessageW(window, WM_SETFONT, SendMessageW(parentWindow, WM_GETFONT, 0, 0), FALSE);
-    ApplyHint(window, hint_);
+    ApplyHint(*this, hint_);
     if (visible_ && !(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE)) ShowWindow(window, SW_SHOWNA);
   }
   if (!IsWindowEnabled(window) != !enabled_) EnableWindow(window, enabled_);

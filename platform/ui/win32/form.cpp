@@ -4,6 +4,7 @@
 // control is shared (../form.cpp).
 #include "platform/ui/form.h"
 #include "platform/ui/dispatch.h"
+#include "platform/ui/label.h"
 #include "platform/ui/win32/native.h"
 
 #include <vector>
@@ -70,10 +71,18 @@ class TForm::TWindow {
         if (TNativeBridge::Reflect(header->hwndFrom, msg, wParam, lParam, result)) return result;
         break;
       }
-      case WM_CTLCOLORSTATIC:
-        // Labels on the window's face colour.
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      case WM_PAINT: {
+        // The labels, which are no windows of their own, on the face the class's brush erased.
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        const UINT dpi = DpiOf(window);
+        HFONT font = form->font_ ? FontFor(*form->font_, dpi) : nullptr;
+        for (TControl* control : form->controls_)
+          if (const auto* label = dynamic_cast<const TLabel*>(control))
+            PaintLabel(*label, dc, font, dpi, paint.rcPaint);
+        EndPaint(window, &paint);
+        return 0;
+      }
       case kGiveHints:
         for (TControl* control : form->controls_) control->SetHint(control->Hint());
         return 0;
@@ -152,9 +161,12 @@ void TForm::UpdateNativeTabOrder() {}
 
 void TForm::Show() {
   if (!Native()) CreateHandle();
-  SetVisible(true);
+  // Shown and activated in one step: a window shown first and activated after costs Wine a second
+  // round of its window system's work. A form already shown is brought to the front.
+  const bool wasShown = IsWindowVisible(Native());
+  visible_ = true;
   ShowWindow(Native(), SW_SHOW);
-  SetForegroundWindow(Native());
+  if (wasShown) SetForegroundWindow(Native());
   TControl* target = active_ && active_->CanFocus() ? active_ : nullptr;
   for (auto control = controls_.begin(); !target && control != controls_.end(); ++control)
     if ((*control)->TabStop() && (*control)->CanFocus()) target = *control;
@@ -182,7 +194,7 @@ void TForm::SelectNext(bool forward) {
   const int count = static_cast<int>(controls_.size());
   int at = -1;
   for (int i = 0; i < count; ++i)
-    if (controls_[i]->Native() == focused) at = i;
+    if (focused && controls_[i]->Native() == focused) at = i;
   const int start = at >= 0 ? at : (forward ? -1 : count);
   for (int step = 1; step <= count; ++step) {
     const int index = (((start + (forward ? step : -step)) % count) + count) % count;

@@ -1,29 +1,12 @@
-// TLabel over the system's STATIC control, sized to its caption in its font.
+// TLabel drawn by its form, as a line of text at its place sized to its caption in the form's font:
+// a label takes no focus and no input, so a window of its own would only cost a start its making,
+// framing and painting.
 #include "platform/ui/label.h"
+#include "platform/ui/form.h"
 #include "platform/ui/win32/native.h"
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
 #include <windows.h>
-
-void TLabel::SetCaption(const TString& value) {
-  caption_ = value;
-  if (!Native()) return;
-  AdjustSize();
-  // A status label may be set hundreds of times within one handler (once per block read), and
-  // only the last text is ever seen, while the control paints itself anew on every new text: it
-  // takes the text when the message loop next turns, before anything is painted. Its size is
-  // already the text's, so that the layout reads right at once.
-  if (updateQueued_) return;
-  updateQueued_ = true;
-  PostCall(Native(), [](TControl* label) { static_cast<TLabel*>(label)->ShowCaption(); });
-}
-
-void TLabel::ShowCaption() {
-  updateQueued_ = false;
-  if (Native()) SetWindowTextW(Native(), caption_.c_str());
-}
-
-void TLabel::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
 
 namespace {
 
@@ -41,29 +24,49 @@ SIZE TextSize(const TString& text, HFONT font, UINT dpi) {
   return {Unscaled(size.cx, dpi), Unscaled(metrics.tmHeight, dpi)};
 }
 
+HWND FormWindow(const TLabel& label) { return label.Parent() ? label.Parent()->Native() : nullptr; }
+
 }  // namespace
 
+void TLabel::SetCaption(const TString& value) {
+  caption_ = value;
+  // A status label may be set hundreds of times within one handler (once per block read), and
+  // only the last text is ever seen: each setting only marks the place, drawn once at the next
+  // paint. The size is the text's at once, so that the layout reads right.
+  AdjustSize();
+  InvalidatePlace(*this);
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
+
 void TLabel::AdjustSize() {
-  HWND window = Native();
-  const SIZE size = TextSize(caption_, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), DpiOf(window));
-  // "BLOCK = 12" after "BLOCK = 11" keeps the size: nothing to move or repaint around it.
+  HWND form = FormWindow(*this);
+  if (!form) return;
+  const SIZE size = TextSize(caption_, reinterpret_cast<HFONT>(SendMessageW(form, WM_GETFONT, 0, 0)), DpiOf(form));
+  // "BLOCK = 12" after "BLOCK = 11" keeps the size: nothing to move around it.
   if (size.cx == Width() && size.cy == Height()) return;
   SetBounds(Left(), Top(), size.cx, size.cy);
 }
 
+// Placed on a form that has its window (or that form's window made): measured, and drawn at the
+// form's next paint.
 void TLabel::CreateHandle() {
-  TControl::CreateHandle();
-  updateQueued_ = false;  // a text still posted went with the old window, and the new one has it
   AdjustSize();
+  InvalidatePlace(*this);
 }
 
-HWND TLabel::CreateNative(HWND parent) {
-  // Built at its text's size in the font it is about to take, its form's, so that it need not be
-  // moved once built (the window does not exist yet, so only the stored size changes).
-  if (parent) {
-    const SIZE size =
-        TextSize(caption_, reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)), DpiOf(parent));
-    TControl::SetBounds(Left(), Top(), size.cx, size.cy);
-  }
-  return MakeChild(*this, L"STATIC", SS_LEFT | SS_NOPREFIX, parent, caption_.c_str());
+HWND TLabel::CreateNative(HWND) { return nullptr; }
+
+void PaintLabel(const TLabel& label, HDC dc, HFONT font, UINT dpi, const RECT& due) {
+  if (!label.Visible() || label.Caption().isEmpty()) return;
+  RECT place = PlaceOnForm(label, dpi);
+  RECT overlap{};
+  if (!IntersectRect(&overlap, &place, &due)) return;
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  // Greyed when disabled, as the system's own static text is.
+  SetTextColor(dc, GetSysColor(label.Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  DrawTextW(dc, label.Caption().c_str(), static_cast<int>(label.Caption().size()), &place,
+            DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
 }

@@ -79,6 +79,15 @@ void PutOnClipboard(HWND owner, std::wstring_view text);
 // window system's work, a good part of a start.
 HWND MakeChild(const TControl& control, const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"",
                DWORD extendedStyle = 0);
+// A control's place on its form's window in the screen's pixels at dpi.
+RECT PlaceOnForm(const TControl& control, UINT dpi);
+// A control that its form draws (a label: no window of its own) is drawn anew at its place at the
+// form's next paint; nothing for a control with a window or on no form's window.
+void InvalidatePlace(const TControl& control);
+class TLabel;
+// Draws a label on its form's device context in the form's font (the system font for none), when
+// its place meets the area due for painting.
+void PaintLabel(const TLabel& label, HDC dc, HFONT font, UINT dpi, const RECT& due);
 // The arguments of a command line as Windows' own programs read it: the program's name up to the
 // first blank or between quotes as it stands, then blank-separated words where quotes group, 2n
 // backslashes before a quote are n and the quote groups, 2n+1 are n and the quote is a character,
