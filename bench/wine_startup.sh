@@ -10,7 +10,11 @@
 set -euo pipefail
 trovik=$1
 bare=$2
-repetitions=${3:-15}
+# 40 pairs by default: single pairs range from about 0.75 to 1.7, and medians of 20 pairs of the
+# same two programs were seen from 1.02 to 1.20 on one quiet machine (of 40, from 1.07 to 1.14).
+# Much of it is Wine's desktop process, which stays up some seconds after the last program goes:
+# a start finds it up or has to start it, some 100 ms that either side may or may not pay.
+repetitions=${3:-40}
 source "$(dirname "${BASH_SOURCE[0]}")/wine_pairs.sh"
 
 # Wine's server stays up between the starts, as it does while a user's other Windows programs run;
