@@ -107,10 +107,11 @@ class TForm::TWindow {
     SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     for (TControl* control : form->controls_) {
-      HWND child = control->Native();
-      if (!child) continue;
-      const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
-      if (font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontAtDpi(font, dpi)), FALSE);
+      // A label has no window: its place, and its hint's, follow from the new density.
+      if (HWND child = control->Native()) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+        if (font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontAtDpi(font, dpi)), FALSE);
+      }
       control->SetBounds(control->Left(), control->Top(), control->Width(), control->Height());
     }
     InvalidateRect(window, nullptr, TRUE);
