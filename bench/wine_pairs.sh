@@ -6,6 +6,13 @@ wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 
+# Without a live X server Wine draws nowhere and xdotool finds no window: the times would be of no
+# start a user meets, so neither bench runs.
+if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+  echo "$(basename "$0"): no X server answers on DISPLAY=${DISPLAY:-}" >&2
+  exit 1
+fi
+
 # min, median and max of the numbers on standard input.
 Spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[NR] }'; }
 
