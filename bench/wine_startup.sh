@@ -11,7 +11,7 @@ set -euo pipefail
 trovik=$1
 bare=$2
 # 40 pairs by default: single pairs range from about 0.75 to 1.7, and medians of 20 pairs of the
-# same two programs were seen from 1.02 to 1.20 on one quiet machine (of 40, from 1.07 to 1.14).
+# same two programs were seen from 1.02 to 1.20 on one quiet machine (of 40, from 1.07 to 1.18).
 # Much of it is Wine's desktop process, which stays up some seconds after the last program goes:
 # a start finds it up or has to start it, some 100 ms that either side may or may not pay.
 repetitions=${3:-40}
