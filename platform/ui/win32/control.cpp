@@ -405,22 +405,21 @@ void TControl::CreateHandle() {
   HWND parentWindow = parent_ ? parent_->bridge_->window : nullptr;
   HWND window = CreateNative(parentWindow);
   bridge_->Attach(window);
-  // Each step only when the window was not built so already (MakeChild builds it so).
+  // A child is built at its place, shown and enabled as it is (MakeChild); it takes its form's font
+  // unless it has one of its own, and its hint.
   if (parentWindow) {
+    // Some classes size themselves as they are made (the up-down takes a width of its own).
     const UINT dpi = DpiOf(parentWindow);
-    RECT place{Scaled(left_, dpi), Scaled(top_, dpi), 0, 0};
-    place.right = place.left + Scaled(width_, dpi);
-    place.bottom = place.top + Scaled(height_, dpi);
+    const RECT place = PlaceOnForm(*this, dpi);
     RECT built{};
     GetWindowRect(window, &built);
     MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT*>(&built), 2);
     if (!EqualRect(&built, &place))
       MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
-    // A control without a font of its own takes its form's.
     if (!SendMessageW(window, WM_GETFONT, 0, 0))
       SendMessageW(window, WM_SETFONT, SendMessageW(parentWindow, WM_GETFONT, 0, 0), FALSE);
     ApplyHint(*this, hint_);
-    if (visible_ && !(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE)) ShowWindow(window, SW_SHOWNA);
+    return;
   }
   if (!IsWindowEnabled(window) != !enabled_) EnableWindow(window, enabled_);
 }

@@ -76,7 +76,8 @@ TString WindowText(HWND window);
 void PutOnClipboard(HWND owner, std::wstring_view text);
 // Makes a window of a system class as a child of parent, at the control's place and shown and
 // enabled as it is: under Wine every later move, show or enable of a window is another round of the
-// window system's work, a good part of a start.
+// window system's work, a good part of a start. Every control's CreateNative builds its window so:
+// the base then gives it only its form's font and its hint.
 HWND MakeChild(const TControl& control, const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"",
                DWORD extendedStyle = 0);
 // A control's place on its form's window in the screen's pixels at dpi.
