@@ -1,7 +1,6 @@
 // The test driver on Win32: keystrokes and clicks as window messages through the thread's queue,
 // handled by a loop that translates keys into characters as the program's own loop does. The
 // modifiers held are the thread's keyboard state, which is what the layer reads.
-#include "platform/ui/form.h"
 #include "platform/ui/win32/native.h"
 #include "tests/support/ui_driver.h"
 
@@ -110,7 +109,7 @@ void SetClipboardText(const TString& text) { PutOnClipboard(nullptr, text.Wide()
 
 int TextWidth(const TControl& control, const TString& text) {
   // A label has no window: its form draws it, in the form's font.
-  HWND window = control.Native() ? control.Native() : control.Parent()->Native();
+  HWND window = control.Native() ? control.Native() : FormWindowOf(control);
   HDC dc = GetDC(window);
   const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
   SIZE size{};
@@ -124,8 +123,9 @@ int NativeWidth(const TControl& control) {
   ProcessEvents();
   // A label is drawn by its form across its place.
   if (!control.Native()) {
-    const RECT place = PlaceOnForm(control, DpiOf(control.Parent()->Native()));
-    return Unscaled(place.right - place.left, DpiOf(control.Parent()->Native()));
+    const UINT dpi = DpiOf(FormWindowOf(control));
+    const RECT place = PlaceOnForm(control, dpi);
+    return Unscaled(place.right - place.left, dpi);
   }
   RECT frame{};
   GetWindowRect(control.Native(), &frame);

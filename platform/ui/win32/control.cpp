@@ -40,8 +40,7 @@ HWND TooltipOf(HWND topLevel) {
 // form draws, its place on the form.
 void ApplyHint(const TControl& control, const TString& hint) {
   HWND window = control.Native();
-  HWND topLevel = window ? GetAncestor(window, GA_ROOT)
-                         : (control.Parent() ? static_cast<HWND>(control.Parent()->Native()) : nullptr);
+  HWND topLevel = window ? GetAncestor(window, GA_ROOT) : FormWindowOf(control);
   if (!topLevel || topLevel == window) return;
   // The form gives its controls their hints once it is shown (TForm::Show): the tooltip window and
   // its tools are no part of the window's first appearance.
@@ -155,10 +154,11 @@ RECT PlaceOnForm(const TControl& control, UINT dpi) {
   return {left, top, left + Scaled(control.Width(), dpi), top + Scaled(control.Height(), dpi)};
 }
 
+HWND FormWindowOf(const TControl& control) { return control.Parent() ? control.Parent()->Native() : nullptr; }
+
 void InvalidatePlace(const TControl& control) {
-  if (control.Native() || !control.Parent()) return;
-  HWND form = control.Parent()->Native();
-  if (!form) return;
+  HWND form = FormWindowOf(control);
+  if (control.Native() || !form) return;
   const RECT place = PlaceOnForm(control, DpiOf(form));
   InvalidateRect(form, &place, TRUE);
 }

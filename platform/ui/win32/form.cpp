@@ -73,6 +73,7 @@ class TForm::TWindow {
       }
       case WM_PAINT: {
         // The labels, which are no windows of their own, on the face the class's brush erased.
+        LabelsPainting();
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         const UINT dpi = DpiOf(window);

@@ -2,11 +2,12 @@
 // a label takes no focus and no input, so a window of its own would only cost a start its making,
 // framing and painting.
 #include "platform/ui/label.h"
-#include "platform/ui/form.h"
 #include "platform/ui/win32/native.h"
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
 #include <windows.h>
+
+#include <unordered_set>
 
 namespace {
 
@@ -24,23 +25,29 @@ SIZE TextSize(const TString& text, HFONT font, UINT dpi) {
   return {Unscaled(size.cx, dpi), Unscaled(metrics.tmHeight, dpi)};
 }
 
-HWND FormWindow(const TLabel& label) { return label.Parent() ? label.Parent()->Native() : nullptr; }
+// The labels whose place was marked to be drawn anew since a form last painted. Under Wine each
+// marking is a round trip to its server, and a status label is set once per record of a conversion.
+std::unordered_set<const TLabel*>& MarkedSincePaint() {
+  static std::unordered_set<const TLabel*> marked;
+  return marked;
+}
 
 }  // namespace
 
 void TLabel::SetCaption(const TString& value) {
   caption_ = value;
   // A status label may be set hundreds of times within one handler (once per block read), and
-  // only the last text is ever seen: each setting only marks the place, drawn once at the next
-  // paint. The size is the text's at once, so that the layout reads right.
+  // only the last text is ever seen: the first setting marks the place, drawn once at the next
+  // paint. The size is the text's at once, so that the layout reads right (a new size marks the
+  // old place and the new one itself).
   AdjustSize();
-  InvalidatePlace(*this);
+  if (MarkedSincePaint().insert(this).second) InvalidatePlace(*this);
 }
 
 void TLabel::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
 
 void TLabel::AdjustSize() {
-  HWND form = FormWindow(*this);
+  HWND form = FormWindowOf(*this);
   if (!form) return;
   const SIZE size = TextSize(caption_, reinterpret_cast<HFONT>(SendMessageW(form, WM_GETFONT, 0, 0)), DpiOf(form));
   // "BLOCK = 12" after "BLOCK = 11" keeps the size: nothing to move around it.
@@ -56,6 +63,8 @@ void TLabel::CreateHandle() {
 }
 
 HWND TLabel::CreateNative(HWND) { return nullptr; }
+
+void LabelsPainting() { MarkedSincePaint().clear(); }
 
 void PaintLabel(const TLabel& label, HDC dc, HFONT font, UINT dpi, const RECT& due) {
   if (!label.Visible() || label.Caption().isEmpty()) return;

@@ -80,12 +80,18 @@ void PutOnClipboard(HWND owner, std::wstring_view text);
 // the base then gives it only its form's font and its hint.
 HWND MakeChild(const TControl& control, const wchar_t* className, DWORD style, HWND parent, const wchar_t* text = L"",
                DWORD extendedStyle = 0);
+// The window of the form a control is on, or nullptr.
+HWND FormWindowOf(const TControl& control);
 // A control's place on its form's window in the screen's pixels at dpi.
 RECT PlaceOnForm(const TControl& control, UINT dpi);
 // A control that its form draws (a label: no window of its own) is drawn anew at its place at the
 // form's next paint; nothing for a control with a window or on no form's window.
 void InvalidatePlace(const TControl& control);
 class TLabel;
+// A form is about to paint: every label's caption set since is drawn now, and the next setting
+// marks its place again. (Any form's paint ends the marks of all: a mark too many costs only a
+// repaint, one too few a stale caption.)
+void LabelsPainting();
 // Draws a label on its form's device context in the form's font (the system font for none), when
 // its place meets the area due for painting.
 void PaintLabel(const TLabel& label, HDC dc, HFONT font, UINT dpi, const RECT& due);
