@@ -16,18 +16,23 @@ fi
 # min, median and max of the numbers on standard input.
 Spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[NR] }'; }
 
-# ReportPairs HEADING PROGRAM FLOOR PAIR...: each PAIR is "program-microseconds floor-microseconds";
-# the milliseconds of each side and the ratio per pair, with the verdict by the median (goal 1.1).
+# ReportPairs HEADING PROGRAM FLOOR GOAL PAIR...: each PAIR is "program-microseconds
+# floor-microseconds"; the milliseconds of each side and the ratio per pair, with the verdict by the
+# median against GOAL (the highest ratio met), or none where GOAL is "-" (a ratio shown to explain).
 ReportPairs() {
-  local heading=$1 program=$2 floor=$3 pmin pmed pmax fmin fmed fmax rmin rmed rmax verdict
-  shift 3
+  local heading=$1 program=$2 floor=$3 goal=$4 pmin pmed pmax fmin fmed fmax rmin rmed rmax verdict
+  shift 4
   read -r pmin pmed pmax < <(printf '%s\n' "$@" | awk '{ print $1 / 1000 }' | Spread)
   read -r fmin fmed fmax < <(printf '%s\n' "$@" | awk '{ print $2 / 1000 }' | Spread)
   read -r rmin rmed rmax < <(printf '%s\n' "$@" | awk '{ print $1 / $2 }' | Spread)
   printf '%-34s %12s %12s %12s\n' "$heading" "wall min" "wall median" "wall max"
   printf '%-34s %12.1f %12.1f %12.1f\n' "$program" "$pmin" "$pmed" "$pmax"
   printf '%-34s %12.1f %12.1f %12.1f\n' "$floor" "$fmin" "$fmed" "$fmax"
-  verdict=$(awk -v m="$rmed" 'BEGIN { print m <= 1.1 ? "met" : "NOT met" }')
-  printf 'ratio %s / %s: min %.3f, median %.3f, max %.3f over %d pairs; goal at most 1.10: %s\n' \
-    "$program" "$floor" "$rmin" "$rmed" "$rmax" "$#" "$verdict"
+  printf 'ratio %s / %s: min %.3f, median %.3f, max %.3f over %d pairs' "$program" "$floor" "$rmin" "$rmed" "$rmax" "$#"
+  if [[ $goal == - ]]; then
+    printf '; no goal\n'
+  else
+    verdict=$(awk -v m="$rmed" -v g="$goal" 'BEGIN { print m <= g ? "met" : "NOT met" }')
+    printf '; goal at most %.2f: %s\n' "$goal" "$verdict"
+  fi
 }

@@ -82,4 +82,4 @@ Pair >/dev/null # neither pays for filling the page cache
 
 pairs=()
 for _ in $(seq 1 "$repetitions"); do pairs+=("$(Pair)"); done
-ReportPairs "START to its box shown (ms)" WINE_TrovikStart WINE_BareConvertAndBox "${pairs[@]}"
+ReportPairs "START to its box shown (ms)" WINE_TrovikStart WINE_BareConvertAndBox 1.1 "${pairs[@]}"

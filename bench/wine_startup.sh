@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # trovik.exe's start-up under Wine beside a bare Win32 window with one label (bare_win32_window.cpp),
 # each from launching `wine` until its first paint is done and on the X server, the way a user meets
-# it. Both programs stamp that moment the same way (first_paint_stamp.h): the first time their
-# thread finds nothing queued and nothing left to paint, which is when Wine puts the window's
-# pixels on the X server, they write the wall clock to the file TROVIK_BENCH_FIRST_PAINT names.
-# The two are started in turns, in random order within each pair, and each pair gives one ratio;
-# prints the spread and the verdict as the other benches do.
-# Usage: wine_startup.sh TROVIK.EXE BARE.EXE [REPETITIONS]   (DISPLAY set, WINEPREFIX ready)
+# it. A third program, trovik.exe's window with the same system controls built straight on the API
+# (bare_win32_controls.cpp), tells how much of the difference the controls cost by themselves. All
+# stamp that moment the same way (first_paint_stamp.h): the first time their thread finds nothing
+# queued and nothing left to paint, which is when Wine puts the window's pixels on the X server,
+# they write the wall clock to the file TROVIK_BENCH_FIRST_PAINT names. The three are started in
+# turns, in random order within each round, and each round gives one ratio of trovik.exe to each of
+# the others; prints the spread and the verdict as the other benches do.
+# Usage: wine_startup.sh TROVIK.EXE BARE.EXE CONTROLS.EXE [REPETITIONS]
+# (DISPLAY set, WINEPREFIX ready)
 set -euo pipefail
 trovik=$1
 bare=$2
-# 40 pairs by default: single pairs range from about 0.75 to 1.7, and medians of 20 pairs of the
-# same two programs were seen from 1.02 to 1.20 on one quiet machine (of 40, from 1.07 to 1.18).
-# Much of it is Wine's desktop process, which stays up some seconds after the last program goes:
-# a start finds it up or has to start it, some 100 ms that either side may or may not pay.
-repetitions=${3:-40}
+controls=$3
+# 40 rounds by default: single ratios range from about 0.75 to 1.7, as any one start under Wine
+# takes from about 180 to 360 ms, and medians of 20 pairs of the same two programs were seen from
+# 1.02 to 1.20 on one quiet machine (of 40, from 1.07 to 1.18).
+repetitions=${4:-40}
 source "$(dirname "${BASH_SOURCE[0]}")/wine_pairs.sh"
 
 # Wine's server stays up between the starts, as it does while a user's other Windows programs run;
@@ -50,14 +53,25 @@ StartUp() {
 }
 StartUp "$trovik" Trovik >/dev/null
 StartUp "$bare" Bare >/dev/null
+StartUp "$controls" BareControls >/dev/null
 
-pairs=()
+label_pairs=()
+control_pairs=()
+floor_pairs=()
 for _ in $(seq 1 "$repetitions"); do
-  if ((RANDOM % 2)); then
-    program=$(StartUp "$trovik" Trovik); floor=$(StartUp "$bare" Bare)
-  else
-    floor=$(StartUp "$bare" Bare); program=$(StartUp "$trovik" Trovik)
-  fi
-  pairs+=("$program $floor")
+  declare -A took=()
+  for side in $(printf '%s\n' trovik bare controls | shuf); do
+    case $side in
+      trovik) took[$side]=$(StartUp "$trovik" Trovik) ;;
+      bare) took[$side]=$(StartUp "$bare" Bare) ;;
+      controls) took[$side]=$(StartUp "$controls" BareControls) ;;
+    esac
+  done
+  label_pairs+=("${took[trovik]} ${took[bare]}")
+  control_pairs+=("${took[trovik]} ${took[controls]}")
+  floor_pairs+=("${took[controls]} ${took[bare]}")
 done
-ReportPairs "start-up to first paint (ms)" WINE_TrovikStartUp WINE_BareLabelWindowStartUp "${pairs[@]}"
+ReportPairs "start-up to first paint (ms)" WINE_TrovikStartUp WINE_BareLabelWindowStartUp 1.1 "${label_pairs[@]}"
+# How much of trovik.exe's time beyond the label window is the layer's, and how much the controls'.
+ReportPairs "start-up to first paint (ms)" WINE_TrovikStartUp WINE_BareSameControlsStartUp - "${control_pairs[@]}"
+ReportPairs "start-up to first paint (ms)" WINE_BareSameControlsStartUp WINE_BareLabelWindowStartUp - "${floor_pairs[@]}"

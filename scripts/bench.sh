@@ -62,7 +62,7 @@ else
   printf '1 24 "%s"\n' "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/packaging/windows/trovik.manifest" \
     >"$windows/bare_win32_window.rc"
   x86_64-w64-mingw32-windres "$windows/bare_win32_window.rc" -O coff -o "$windows/bare_win32_window.res"
-  for bare in bare_win32_window bare_win32_convert; do
+  for bare in bare_win32_window bare_win32_controls bare_win32_convert; do
     x86_64-w64-mingw32-g++ -O2 -municode -mwindows -static "$(dirname "${BASH_SOURCE[0]}")/../bench/$bare.cpp" \
       "$windows/bare_win32_window.res" -o "$windows/$bare.exe"
   done
@@ -72,7 +72,7 @@ else
     "$(dirname "$wine")/wineserver" -w
   fi
   bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_startup.sh" "$windows/stripped/trovik.exe" \
-    "$windows/bare_win32_window.exe" | tee -a "$summary" || status=1
+    "$windows/bare_win32_window.exe" "$windows/bare_win32_controls.exe" | tee -a "$summary" || status=1
   echo "== wine_start"
   bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_start.sh" "$windows/stripped/trovik.exe" \
     "$windows/bare_win32_convert.exe" | tee -a "$summary" || status=1
