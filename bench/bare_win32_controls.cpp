@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "bare_win32.h"
 #include "first_paint_stamp.h"
 
 namespace {
@@ -60,20 +61,9 @@ HWND Child(HWND form, const wchar_t* className, DWORD style, int left, int top, 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  windowClass.lpszClassName = L"BareControls";
-  RegisterClassExW(&windowClass);
   formFont = Font(L"MS Sans Serif", 11, false);
-  RECT frame{0, 0, 902, 554};
-  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  HWND window = CreateWindowExW(0, L"BareControls", L"BareControls", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                247 + frame.left, 114 + frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                                nullptr, nullptr, instance, nullptr);
+  HWND window =
+      MainSizedWindow(instance, L"BareControls", L"BareControls", Procedure, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
   // About as long as the window's help text.
   wchar_t help[800];
   int at = 0;

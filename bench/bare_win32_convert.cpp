@@ -5,6 +5,8 @@
 // (scripts/bench.sh builds it). Usage: bare_win32_convert.exe SOURCE DESTINATION
 #include <windows.h>
 
+#include "bare_win32.h"
+
 #include <string>
 
 namespace {
@@ -64,19 +66,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   if (__argc < 3) return 2;
   source = __wargv[1];
   destination = __wargv[2];
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  windowClass.lpszClassName = L"BareWindow";
-  RegisterClassExW(&windowClass);
-  RECT frame{0, 0, 902, 554};
-  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  HWND window =
-      CreateWindowExW(0, L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, 247 + frame.left, 114 + frame.top,
-                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  HWND window = MainSizedWindow(instance, L"BareWindow", L"Bare", Procedure);
   // Where trovik.exe has START.
   CreateWindowExW(0, L"BUTTON", L"START", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 8, 80, 393, 41, window,
                   nullptr, instance, nullptr);

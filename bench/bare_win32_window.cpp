@@ -3,6 +3,7 @@
 // carrying the same manifest (scripts/bench.sh builds it).
 #include <windows.h>
 
+#include "bare_win32.h"
 #include "first_paint_stamp.h"
 
 namespace {
@@ -18,19 +19,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  windowClass.lpszClassName = L"BareWindow";
-  RegisterClassExW(&windowClass);
-  RECT frame{0, 0, 902, 554};
-  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  HWND window =
-      CreateWindowExW(0, L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, 247 + frame.left, 114 + frame.top,
-                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  HWND window = MainSizedWindow(instance, L"BareWindow", L"Bare", Procedure);
   CreateWindowExW(0, L"STATIC", L"BLOCK = 0", WS_CHILD | WS_VISIBLE, 600, 504, 80, 16, window, nullptr, instance,
                   nullptr);
   ShowWindow(window, show);
