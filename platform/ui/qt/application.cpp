@@ -13,21 +13,6 @@
 #include "platform/ui/dispatch.h"
 #include "platform/ui/message_box.h"
 
-namespace {
-
-// Shows an escaped error in the error box: its message for an exception, a fixed text otherwise.
-void ShowEscapedError(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
-  } catch (...) {
-    ShowErrorBox(QStringLiteral("Unknown error"));
-  }
-}
-
-}  // namespace
-
 class TNativeApplication : public QApplication {
  public:
   using QApplication::QApplication;
@@ -63,13 +48,6 @@ TApplication::TApplication(int& argc, char** argv) : native_(StartNativeApplicat
 TApplication::~TApplication() {
   DestroyComponents();
   SetErrorHandler({});
-}
-
-void TApplication::Initialize() { SetErrorHandler(ShowEscapedError); }
-
-void TApplication::AddForm(TForm* form) {
-  if (!mainForm_) mainForm_ = form;
-  form->DoCreate();
 }
 
 int TApplication::ParamCount() const { return static_cast<int>(QCoreApplication::arguments().size()) - 1; }

@@ -1,5 +1,5 @@
 // The application object over the Win32 message loop: the common controls, the title from the
-// executable's name, the wide command line, errors that escape a handler shown in the error box.
+// executable's name, the wide command line.
 #include "platform/ui/application.h"
 #include "platform/ui/dispatch.h"
 #include "platform/ui/message_box.h"
@@ -62,16 +62,6 @@ class TNativeApplication {
 
 namespace {
 
-void ShowEscapedError(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    ShowErrorBox(TString::fromUtf8(e.what()));
-  } catch (...) {
-    ShowErrorBox(TString(L"Unknown error"));
-  }
-}
-
 TString ModuleName() {
   std::wstring name(32768, L'\0');
   name.resize(GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size())));
@@ -89,13 +79,6 @@ TApplication::TApplication(int&, char**) : native_(std::make_unique<TNativeAppli
 TApplication::~TApplication() {
   DestroyComponents();
   SetErrorHandler({});
-}
-
-void TApplication::Initialize() { SetErrorHandler(ShowEscapedError); }
-
-void TApplication::AddForm(TForm* form) {
-  if (!mainForm_) mainForm_ = form;
-  form->DoCreate();
 }
 
 int TApplication::ParamCount() const { return static_cast<int>(native_->Arguments.size()) - 1; }
