@@ -1,4 +1,4 @@
-// Runs program code for Qt and routes escaped exceptions to the replaceable error handler.
+// Runs program code for the toolkit and routes escaped exceptions to the replaceable error handler.
 #include "platform/ui/dispatch.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
-// The one place where the UI layer runs program code on behalf of Qt: every Qt event, signal and
-// posted message that reaches a control goes through Dispatch, so no exception crosses Qt's frames.
+// The one place where the UI layer runs program code on behalf of the toolkit: every event, signal,
+// window message and posted message that reaches a control goes through Dispatch, so no exception
+// crosses the toolkit's frames (Qt's, or the system's window procedures).
 #pragma once
 
 #include <exception>
