@@ -47,7 +47,8 @@ status=0
 # program built with the same compiler; the cross build is the one `make test` configures (scripts/windows-tests.sh).
 wine=$(command -v wine64 || true)
 [[ -z $wine && -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64
-windows=$build/windows
+# Wine takes its prefix by an absolute name only.
+windows=$(cd "$build" && pwd)/windows
 echo "== wine_startup"
 if [[ -z $wine || -z ${DISPLAY:-} || ! -f $windows/core/build.ninja ]]; then
   echo "bench: Wine, an X server or the Windows build ($windows/core, made by make test) is missing; trovik.exe not measured" |
@@ -67,15 +68,16 @@ else
       "$windows/bare_win32_window.res" -o "$windows/$bare.exe"
   done
   export WINEPREFIX=$windows/bench-prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
-  if [[ ! -d $WINEPREFIX ]]; then
-    "$wine" wineboot --init >/dev/null 2>&1
-    "$(dirname "$wine")/wineserver" -w
+  if [[ ! -d $WINEPREFIX ]] && ! { "$wine" wineboot --init >/dev/null 2>&1 && "$(dirname "$wine")/wineserver" -w; }; then
+    echo "bench: Wine could not make its prefix $WINEPREFIX; trovik.exe not measured" | tee -a "$summary"
+    status=1
+  else
+    bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_startup.sh" "$windows/stripped/trovik.exe" \
+      "$windows/bare_win32_window.exe" "$windows/bare_win32_controls.exe" | tee -a "$summary" || status=1
+    echo "== wine_start"
+    bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_start.sh" "$windows/stripped/trovik.exe" \
+      "$windows/bare_win32_convert.exe" | tee -a "$summary" || status=1
   fi
-  bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_startup.sh" "$windows/stripped/trovik.exe" \
-    "$windows/bare_win32_window.exe" "$windows/bare_win32_controls.exe" | tee -a "$summary" || status=1
-  echo "== wine_start"
-  bash "$(dirname "${BASH_SOURCE[0]}")/../bench/wine_start.sh" "$windows/stripped/trovik.exe" \
-    "$windows/bare_win32_convert.exe" | tee -a "$summary" || status=1
 fi
 
 for bench in "$build"/bench/*_bench; do
