@@ -6,8 +6,8 @@
 
 #include <commctrl.h>
 
-#include "bare_win32.h"
-#include "first_paint_stamp.h"
+#include "bench/bare_win32.h"
+#include "platform/ui/win32/first_paint_stamp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // (scripts/bench.sh builds it). Usage: bare_win32_convert.exe SOURCE DESTINATION
 #include <windows.h>
 
-#include "bare_win32.h"
+#include "bench/bare_win32.h"
 
 #include <string>
 

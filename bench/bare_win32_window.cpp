@@ -3,8 +3,8 @@
 // carrying the same manifest (scripts/bench.sh builds it).
 #include <windows.h>
 
-#include "bare_win32.h"
-#include "first_paint_stamp.h"
+#include "bench/bare_win32.h"
+#include "platform/ui/win32/first_paint_stamp.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 # each from launching `wine` until its first paint is done and on the X server, the way a user meets
 # it. A third program, trovik.exe's window with the same system controls built straight on the API
 # (bare_win32_controls.cpp), tells how much of the difference the controls cost by themselves. All
-# stamp that moment the same way (first_paint_stamp.h): the first time their thread finds nothing
+# stamp that moment the same way (platform/ui/win32/first_paint_stamp.h): the first time their thread finds nothing
 # queued and nothing left to paint, which is when Wine puts the window's pixels on the X server,
 # they write the wall clock to the file TROVIK_BENCH_FIRST_PAINT names. The three are started in
 # turns, in random order within each round, and each round gives one ratio of trovik.exe to each of

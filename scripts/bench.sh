@@ -60,11 +60,11 @@ else
   # Named as the package names it: its boxes are titled by the program's name.
   mkdir -p "$windows/stripped"
   x86_64-w64-mingw32-strip -o "$windows/stripped/trovik.exe" "$windows/core/trovik.exe"
-  printf '1 24 "%s"\n' "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/packaging/windows/trovik.manifest" \
-    >"$windows/bare_win32_window.rc"
+  source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  printf '1 24 "%s"\n' "$source_root/packaging/windows/trovik.manifest" >"$windows/bare_win32_window.rc"
   x86_64-w64-mingw32-windres "$windows/bare_win32_window.rc" -O coff -o "$windows/bare_win32_window.res"
   for bare in bare_win32_window bare_win32_controls bare_win32_convert; do
-    x86_64-w64-mingw32-g++ -O2 -municode -mwindows -static "$(dirname "${BASH_SOURCE[0]}")/../bench/$bare.cpp" \
+    x86_64-w64-mingw32-g++ -O2 -municode -mwindows -static -I"$source_root" "$source_root/bench/$bare.cpp" \
       "$windows/bare_win32_window.res" -o "$windows/$bare.exe"
   done
   export WINEPREFIX=$windows/bench-prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all

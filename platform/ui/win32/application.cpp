@@ -10,7 +10,7 @@
 
 #include <commctrl.h>
 
-#include "bench/first_paint_stamp.h"
+#include "platform/ui/win32/first_paint_stamp.h"
 
 #include <string>
 #include <string_view>

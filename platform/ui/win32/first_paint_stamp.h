@@ -1,5 +1,6 @@
 // The bench's mark of a Windows program's first paint (bench/wine_startup.sh), shared word for word
-// by trovik.exe and the bare window it is timed against, so both are stamped the same way.
+// by trovik.exe's message loop and the bare windows it is timed against, so all are stamped the
+// same way.
 // Only when TROVIK_BENCH_FIRST_PAINT names a file: the first time the thread finds nothing queued
 // and nothing left to paint, that file gets the wall clock in nanoseconds since 1970. That is the
 // moment the first paint is done and, under Wine, on the X server: an empty PeekMessage flushes
