@@ -38,6 +38,15 @@ void TypeText(HWND window, const wchar_t* text) {
   Pump();
 }
 
+// A control of kind T placed on the form (at the end of its tab order), at the given place.
+template <typename T>
+T* Placed(TForm* form, int left, int top, int width, int height) {
+  auto* control = new T(form);
+  control->SetParent(form);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
 // A form with two name fields that move on with Enter, a button, a stepper, a memo and a label.
 class Win32LayerTest : public testing::Test {
  protected:
@@ -47,23 +56,15 @@ class Win32LayerTest : public testing::Test {
     form->SetFont({TString("MS Sans Serif"), 11});
     first = Field(10);
     second = Field(40);
-    button = new TButton(form);
-    button->SetParent(form);
-    button->SetBounds(10, 70, 100, 25);
+    button = Placed<TButton>(form, 10, 70, 100, 25);
     button->SetCaption("Go");
-    upDown = new TUpDown(form);
-    upDown->SetParent(form);
-    upDown->SetBounds(200, 70, 60, 25);
+    upDown = Placed<TUpDown>(form, 200, 70, 60, 25);
     upDown->SetOrientation(udHorizontal);
     upDown->SetMax(2);
     upDown->SetTabStop(false);
-    memo = new TMemo(form);
-    memo->SetParent(form);
-    memo->SetBounds(10, 100, 300, 100);
+    memo = Placed<TMemo>(form, 10, 100, 300, 100);
     memo->SetWordWrap(false);
-    label = new TLabel(form);
-    label->SetParent(form);
-    label->SetBounds(10, 210, 10, 13);
+    label = Placed<TLabel>(form, 10, 210, 10, 13);
     form->SetActiveControl(first);
     form->Show();
     Pump();
@@ -71,9 +72,7 @@ class Win32LayerTest : public testing::Test {
   void TearDown() override { delete form; }
 
   TDeftEdit* Field(int top) {
-    auto* field = new TDeftEdit(form);
-    field->SetParent(form);
-    field->SetBounds(10, top, 200, 21);
+    auto* field = Placed<TDeftEdit>(form, 10, top, 200, 21);
     field->SetExitOnReturn(true);
     field->SetCharCase(ecUpperCase);
     return field;
@@ -207,23 +206,13 @@ TEST(Win32Controls, AreBuiltAtTheirPlaceShownAndEnabledAsTheyAre) {
   TForm form(nullptr);
   form.SetBounds(10, 10, 300, 200);
   form.SetFont({"MS Sans Serif", 11});
-  auto* button = new TButton(&form);
-  button->SetParent(&form);
-  button->SetBounds(10, 10, 100, 25);
+  auto* button = Placed<TButton>(&form, 10, 10, 100, 25);
   button->SetEnabled(false);
-  auto* field = new TDeftEdit(&form);
-  field->SetParent(&form);
-  field->SetBounds(10, 40, 200, 21);
-  auto* memo = new TMemo(&form);
-  memo->SetParent(&form);
-  memo->SetBounds(10, 70, 200, 60);
+  auto* field = Placed<TDeftEdit>(&form, 10, 40, 200, 21);
+  auto* memo = Placed<TMemo>(&form, 10, 70, 200, 60);
   memo->SetVisible(false);
-  auto* stepper = new TUpDown(&form);
-  stepper->SetParent(&form);
-  stepper->SetBounds(220, 10, 60, 25);
-  auto* label = new TLabel(&form);
-  label->SetParent(&form);
-  label->SetBounds(10, 140, 5, 5);
+  auto* stepper = Placed<TUpDown>(&form, 220, 10, 60, 25);
+  auto* label = Placed<TLabel>(&form, 10, 140, 5, 5);
   label->SetCaption("BLOCK = 0");
   form.Show();
   Pump();
@@ -253,9 +242,7 @@ TEST(Win32Controls, AreBuiltAtTheirPlaceShownAndEnabledAsTheyAre) {
 TEST(Win32Labels, AreDrawnByTheFormAtTheirPlace) {
   TForm form(nullptr);
   form.SetBounds(10, 10, 300, 120);
-  auto* label = new TLabel(&form);
-  label->SetParent(&form);
-  label->SetBounds(10, 10, 5, 5);
+  auto* label = Placed<TLabel>(&form, 10, 10, 5, 5);
   label->SetCaption("BLOCK = 0");
   form.Show();
   Pump();
@@ -293,13 +280,9 @@ TEST(Win32Labels, AreDrawnByTheFormAtTheirPlace) {
 TEST(Win32Hints, ReachTheTooltipOnceTheFormIsShownAndFollowChangesAndReCreation) {
   TForm form(nullptr);
   form.SetBounds(10, 10, 300, 100);
-  auto* hinted = new TDeftEdit(&form);
-  hinted->SetParent(&form);
-  hinted->SetBounds(10, 10, 200, 21);
+  auto* hinted = Placed<TDeftEdit>(&form, 10, 10, 200, 21);
   hinted->SetHint("The name of the raw disk image file");
-  auto* plain = new TLabel(&form);
-  plain->SetParent(&form);
-  plain->SetBounds(10, 40, 50, 13);
+  auto* plain = Placed<TLabel>(&form, 10, 40, 50, 13);
   form.Show();
   EXPECT_EQ(HintShown(form.Native(), hinted), L"(none)") << "the hints wait for the first paint";
   Pump();
