@@ -21,13 +21,22 @@ int Reporter::Fail(int code, const std::string& subject, const std::string& mess
 
 void Reporter::Note(const std::string& message) { err_ << "trovik-cli " << command_ << ": " << message << "\n"; }
 
+void Reporter::Keep(const std::string& subject, const std::string& message) { kept_.emplace_back(subject, message); }
+
+void Reporter::TellKept() {
+  for (const auto& [subject, message] : kept_) {
+    err_ << "trovik-cli " << command_ << ": " << Printable(subject) << ": " << Printable(message) << "\n";
+  }
+  kept_.clear();
+}
+
 std::string DateText(const volume::PDate& date) {
   const std::string text = volume::FormatDate(date);
   return text.empty() ? "no date" : text;
 }
 
 int TellDamage(const LoadedImage& image, Reporter& reporter) {
-  if (image.problems.empty()) return Done;
+  if (!volume::Damaged(image.problems)) return Done;
   return reporter.Fail(ProblemsFound, image.path,
                        "the directory has " + ProblemCount(image.problems) +
                            "; all that could be read was given (trovik-cli check lists them)");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -28,11 +29,17 @@ class Reporter {
   std::ostream& Err() { return err_; }
   // The message of the last Fail, so that JSON can carry what standard error was told.
   const std::string& LastMessage() const { return last_; }
+  // A line told only once what it tells of has happened (TellKept), as a change's notices are
+  // once the changed image is on disk; DropKept forgets them when it never happens.
+  void Keep(const std::string& subject, const std::string& message);
+  void TellKept();
+  void DropKept() { kept_.clear(); }
 
  private:
   std::ostream& err_;
   std::string command_;
   std::string last_;
+  std::vector<std::pair<std::string, std::string>> kept_;
 };
 
 struct LoadedImage {
@@ -64,7 +71,7 @@ using volume::IsNote;
 using volume::ProblemCount;
 
 // After a read command has given all it could of a volume whose directory has problems: one line
-// saying so, and ProblemsFound; Done for a sound directory.
+// saying so, and ProblemsFound; Done for a sound directory, notes or none.
 int TellDamage(const LoadedImage& image, Reporter& reporter);
 
 // The entry a name finds: a listed file, else one past the file count.

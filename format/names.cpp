@@ -31,7 +31,7 @@ std::string NewNameProblem(std::string_view name, int maxLength, const char* wha
     if (ClassifyNameCharacter(c) == NameCharacter::Legal) continue;
     if (ControlOrNonAscii(c)) return std::string(what) + " holds a control character or a non-ASCII byte";
     if (c == ' ') return std::string(what) + " holds a space";
-    return std::string(what) + " holds '" + c + "' (none of $ = ? , [ ] : # may appear)";
+    return std::string(what) + " holds '" + c + "' (none of $ = ? , [ ] : # * may appear)";
   }
   return {};
 }
@@ -41,7 +41,8 @@ std::string NewNameProblem(std::string_view name, int maxLength, const char* wha
 NameCharacter ClassifyNameCharacter(char c) {
   if (ControlOrNonAscii(c) || c == ' ') return NameCharacter::Illegal;
   if (std::string_view(":=?,$[").find(c) != std::string_view::npos) return NameCharacter::Illegal;
-  if (c == ']' || c == '#') return NameCharacter::AvoidedInNewNames;
+  // '*' is this program's own wildcard: a new name holding it could never be named alone.
+  if (c == ']' || c == '#' || c == '*') return NameCharacter::AvoidedInNewNames;
   return NameCharacter::Legal;
 }
 

@@ -69,16 +69,26 @@ std::optional<Directory> ReadDirectory(ByteSpan volume, int imageBlocks) {
   directory.date = DecodeDate(directory.dateWord);
   const int slots = std::clamp(directory.fileCount, 0, MaxFiles);
   for (int slot = 1; slot <= slots; ++slot) directory.entries.push_back(ReadEntry(area, slot));
-  // The copy is compared slot by slot over every slot, the unused ones too, as both are written whole.
   if (directory.Duplicated() && volume.size() >= DuplicateDirectoryEndBlock * BlockBytes) {
     const ByteSpan copy = volume.subspan(DirectoryEndBlock * BlockBytes, area.size());
-    for (int slot = 0; slot <= MaxFiles; ++slot) {
+    for (int slot = 0; slot <= slots; ++slot) {
       const std::size_t at = static_cast<std::size_t>(slot) * DirectoryEntryBytes;
       if (!std::equal(area.begin() + static_cast<std::ptrdiff_t>(at),
                       area.begin() + static_cast<std::ptrdiff_t>(at + DirectoryEntryBytes),
                       copy.begin() + static_cast<std::ptrdiff_t>(at))) {
         if (directory.duplicateDiffers < 0) directory.duplicateDiffers = slot;
         ++directory.duplicateDifferences;
+      }
+    }
+    if (directory.duplicateDiffers >= 0) {
+      const int copySlots = std::clamp(Get16(copy, FileCountField), 0, MaxFiles);
+      for (int slot = 1; slot <= copySlots; ++slot) {
+        DirectoryEntry entry = ReadEntry(copy, slot);
+        if (entry.Empty() || std::any_of(directory.entries.begin(), directory.entries.end(),
+                                         [&](const DirectoryEntry& first) { return SameFile(first, entry); })) {
+          continue;
+        }
+        directory.duplicateOnly.push_back(std::move(entry));
       }
     }
   }
@@ -200,8 +210,13 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
            "note: listed past the file count, so the p-System ignores this file and counts its " +
                Range(entry.firstBlock, entry.nextBlock) + " as free",
            false);
+    problems.back().note = true;
   }
   return problems;
+}
+
+bool Damaged(const std::vector<DirectoryProblem>& problems) {
+  return std::any_of(problems.begin(), problems.end(), [](const DirectoryProblem& problem) { return !problem.note; });
 }
 
 std::string JudgeDirectory(const Directory& directory, int volumeBlocks, Strictness strictness) {
@@ -213,19 +228,22 @@ std::string JudgeDirectory(const Directory& directory, int volumeBlocks, Strictn
   return {};
 }
 
-std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks, bool sparePastCount) {
-  const int volumeBlocks = UsableBlocks(directory, imageBlocks);
+std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks) {
+  std::vector<std::pair<int, int>> claimed;
+  for (const DirectoryEntry& entry : directory.entries) claimed.emplace_back(entry.firstBlock, entry.nextBlock);
+  return GapsBetween(directory.FilesStart(), UsableBlocks(directory, imageBlocks), std::move(claimed));
+}
+
+std::vector<FreeGap> GapsBetween(int filesStart, int volumeBlocks, std::vector<std::pair<int, int>> claimed) {
   std::vector<std::pair<int, int>> used;
-  std::vector<DirectoryEntry> claiming = directory.entries;
-  if (sparePastCount) claiming.insert(claiming.end(), directory.pastCount.begin(), directory.pastCount.end());
-  for (const DirectoryEntry& entry : claiming) {
-    const int first = std::max(entry.firstBlock, directory.FilesStart());
-    const int next = std::min(entry.nextBlock, volumeBlocks);
+  for (const auto& [firstBlock, nextBlock] : claimed) {
+    const int first = std::max(firstBlock, filesStart);
+    const int next = std::min(nextBlock, volumeBlocks);
     if (next > first) used.emplace_back(first, next);
   }
   std::sort(used.begin(), used.end());
   std::vector<FreeGap> gaps;
-  int from = directory.FilesStart();
+  int from = filesStart;
   for (const auto& [first, next] : used) {
     if (first > from) gaps.push_back({from, first});
     from = std::max(from, next);

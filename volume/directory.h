@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/dates.h"
@@ -46,8 +47,13 @@ struct Directory {
   std::vector<DirectoryEntry> pastCount;
   // With a duplicate directory: the first slot (0 for the volume entry) where the copy in blocks
   // 6-9 differs from blocks 2-5, and how many slots differ; -1 when they agree or there is none.
+  // Only the volume entry and the slots inside the file count are compared: past the count the
+  // system leaves whatever it left in each copy, and the copies of a healthy volume may differ.
   int duplicateDiffers = -1;
   int duplicateDifferences = 0;
+  // Files the duplicate directory lists inside its own count that the first copy does not (same
+  // name and blocks): a forced change treats their blocks as taken, and says it drops them.
+  std::vector<DirectoryEntry> duplicateOnly;
   bool Duplicated() const { return directoryEnd == DuplicateDirectoryEndBlock; }
   // The first block a file may take: after the directory and its copy.
   int FilesStart() const { return Duplicated() ? DuplicateDirectoryEndBlock : DirectoryEndBlock; }
@@ -64,7 +70,13 @@ struct DirectoryProblem {
   std::string message;
   bool disqualifying = false;  // a directory with such a problem is not taken as one when judging order
   bool fatal = false;          // the volume entry cannot be read: there is no volume to read at all
+  // Something odd that does no harm, such as a removed file's entry left past the file count: told
+  // on request, never damage, never a reason to refuse a change or to fail.
+  bool note = false;
 };
+
+// Whether any of the problems is damage rather than a note.
+bool Damaged(const std::vector<DirectoryProblem>& problems);
 
 // The blocks of the volume that can be read: as many as the volume entry says, at most the
 // image's. Blocks of the image past the volume's count are unused.
@@ -88,8 +100,11 @@ struct FreeGap {
 };
 // The gaps between files, and after the last one, that lie inside the usable blocks of the volume
 // in an image of `imageBlocks` blocks. The p-System counts the blocks of entries past the file
-// count as free; a change spares them (`sparePastCount`), so that their files can still be got.
-std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks, bool sparePastCount = false);
+// count as free; a change spares them where it can, so that their files can still be got.
+std::vector<FreeGap> FreeGaps(const Directory& directory, int imageBlocks);
+// The gaps in blocks `filesStart` to `volumeBlocks` - 1 that none of the `claimed` ranges (first,
+// next) takes.
+std::vector<FreeGap> GapsBetween(int filesStart, int volumeBlocks, std::vector<std::pair<int, int>> claimed);
 int FreeBlocks(const Directory& directory, int imageBlocks);
 
 // The entry whose name equals `name` exactly, else the only one equal ignoring letter case.

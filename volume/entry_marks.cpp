@@ -13,7 +13,7 @@ std::string Counted(int count, const std::string& noun) {
 
 }  // namespace
 
-bool IsNote(const DirectoryProblem& problem) { return problem.message.rfind("note: ", 0) == 0; }
+bool IsNote(const DirectoryProblem& problem) { return problem.note; }
 
 std::map<int, std::vector<std::string>> ProblemsBySlot(const std::vector<DirectoryProblem>& problems) {
   std::map<int, std::vector<std::string>> bySlot;

@@ -26,7 +26,8 @@ ImageOpening OpenTwoImg(ByteSpan file) {
     return Refuse("2IMG data (offset " + std::to_string(offset) + ", length " + std::to_string(length) +
                   ") lies outside the file of " + std::to_string(file.size()) + " bytes");
   }
-  ImageLayout layout{ImageFormat::TwoImg, offset, length, format == 0 ? SectorOrder::Dos : SectorOrder::Block};
+  ImageLayout layout{ImageFormat::TwoImg, offset, length, format == 0 ? SectorOrder::Dos : SectorOrder::Block,
+                     (Get32(file, 0x10) & 0x80000000U) != 0};
   if (format == 0 && length != FloppyBytes) {
     return Refuse("2IMG in DOS order holds " + std::to_string(length) + " bytes, not " + std::to_string(FloppyBytes));
   }

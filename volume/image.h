@@ -31,6 +31,7 @@ struct ImageLayout {
   std::size_t dataOffset = 0;
   std::size_t dataLength = 0;
   std::optional<SectorOrder> declaredOrder;  // a 2IMG header's format field; raw files declare nothing
+  bool locked = false;                       // a 2IMG header's flag of a write-protected disk (bit 31)
 };
 
 struct ImageOpening {

@@ -16,13 +16,15 @@ std::span<std::uint8_t> EntryAt(Bytes& volume, int slot) {
       DirectoryFirstBlock * BlockBytes + static_cast<std::size_t>(slot) * DirectoryEntryBytes, DirectoryEntryBytes);
 }
 
-// The p-System writes both copies on every change; the second is made the first again.
-void KeepDuplicateInStep(Bytes& volume) {
+// The p-System writes both copies on every change; the second is made the first again, and what
+// only the second listed is told.
+std::vector<std::string> KeepDuplicateInStep(Bytes& volume) {
   const std::optional<Directory> directory = ReadDirectory(volume);
-  if (!directory || !directory->Duplicated() || volume.size() < DuplicateDirectoryEndBlock * BlockBytes) return;
+  if (!directory || !directory->Duplicated() || volume.size() < DuplicateDirectoryEndBlock * BlockBytes) return {};
   const std::uint8_t* first = volume.data() + DirectoryFirstBlock * BlockBytes;
   std::copy(first, first + (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes,
             volume.data() + DirectoryEndBlock * BlockBytes);
+  return DroppedFromDuplicate(*directory);
 }
 
 bool HasDirectory(const Bytes& volume, EditOutcome& outcome) {
@@ -51,16 +53,16 @@ EditOutcome SetVolumeName(Bytes& volume, std::string_view name) {
   const std::string stored = VolumeFileName(name);
   if (std::string why = VolumeNameProblem(stored); !why.empty()) return {EditFailure::BadName, why};
   PutStoredName(EntryAt(volume, 0), stored, MaxVolumeNameLength);
-  KeepDuplicateInStep(volume);
-  return {};
+  outcome.notices = KeepDuplicateInStep(volume);
+  return outcome;
 }
 
 EditOutcome SetVolumeDate(Bytes& volume, std::uint16_t date) {
   EditOutcome outcome;
   if (!HasDirectory(volume, outcome)) return outcome;
   Put16(EntryAt(volume, 0), VolumeDateField, date);
-  KeepDuplicateInStep(volume);
-  return {};
+  outcome.notices = KeepDuplicateInStep(volume);
+  return outcome;
 }
 
 EditOutcome SetFileKind(Bytes& volume, std::string_view name, int kind) {
@@ -69,8 +71,8 @@ EditOutcome SetFileKind(Bytes& volume, std::string_view name, int kind) {
   if (slot == 0) return outcome;
   const std::span<std::uint8_t> entry = EntryAt(volume, slot);
   Put16(entry, KindField, (Get16(entry, KindField) & ~0x0F) | KindOf(kind));
-  KeepDuplicateInStep(volume);
-  return {};
+  outcome.notices = KeepDuplicateInStep(volume);
+  return outcome;
 }
 
 EditOutcome SetFileDate(Bytes& volume, std::string_view name, std::uint16_t date) {
@@ -78,8 +80,8 @@ EditOutcome SetFileDate(Bytes& volume, std::string_view name, std::uint16_t date
   const int slot = SlotOf(volume, name, outcome);
   if (slot == 0) return outcome;
   Put16(EntryAt(volume, slot), FileDateField, date);
-  KeepDuplicateInStep(volume);
-  return {};
+  outcome.notices = KeepDuplicateInStep(volume);
+  return outcome;
 }
 
 }  // namespace volume

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 
 #include "format/names.h"
@@ -24,12 +25,13 @@ std::string NameOf(const Record& record) {
 
 std::uint8_t* DirectoryArea(Bytes& volume) { return volume.data() + DirectoryFirstBlock * BlockBytes; }
 
-// The directory as records: the volume entry, the file entries its count covers, and the entries
-// past the count that still look like files.
+// The directory as records: the volume entry and the file entries its count covers, with the
+// directory as it was read, whose slots past the new count a change keeps as they were.
 struct Records {
   Record volumeEntry{};
   std::vector<Record> files;
-  std::vector<Record> pastCount;
+  std::vector<std::uint8_t> area;
+  Directory directory;
 };
 
 Record RecordAt(const std::uint8_t* area, int slot) {
@@ -42,43 +44,63 @@ Record RecordAt(const std::uint8_t* area, int slot) {
 // An empty slot inside the count is no file: a change (only ever a forced one) drops it.
 bool EmptyRecord(const Record& record) { return record[NameField] == 0 && First(record) == 0 && Next(record) == 0; }
 
+constexpr std::size_t DirectoryAreaBytes = (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes;
+
 Records ReadRecords(const Bytes& volume) {
   Records records;
   const std::uint8_t* area = volume.data() + DirectoryFirstBlock * BlockBytes;
+  records.area.assign(area, area + DirectoryAreaBytes);
   std::copy(area, area + DirectoryEntryBytes, records.volumeEntry.begin());
   const int count = std::clamp(Get16(records.volumeEntry, FileCountField), 0, MaxFiles);
   for (int slot = 1; slot <= count; ++slot) {
     const Record record = RecordAt(area, slot);
     if (!EmptyRecord(record)) records.files.push_back(record);
   }
-  const Directory directory = *ReadDirectory(volume);
-  for (const DirectoryEntry& entry : directory.pastCount) {
-    records.pastCount.push_back(RecordAt(area, entry.slot));
-  }
+  records.directory = *ReadDirectory(volume);
   return records;
 }
 
-// The entries past the count follow the files, as long as the directory has room for them; the
-// slots after them are zeroed, so no removed entry lingers where a reader might find it.
-void WriteRecords(Bytes& volume, Records records) {
+std::string Blocks(int first, int next) {
+  return next - first == 1 ? "block " + std::to_string(first)
+                           : "blocks " + std::to_string(first) + "-" + std::to_string(next - 1);
+}
+
+// The files take the first slots, in block order, under the new count. The slots that were past
+// the old count keep what they held, as the p-System leaves them, so that an entry there is still
+// there to be got; the slots a smaller count frees are zeroed, so that no entry this change removed
+// lingers where a reader might take it for a file. The notices tell of every entry past the old
+// count that a file now takes the slot of.
+std::vector<std::string> WriteRecords(Bytes& volume, Records records) {
   std::stable_sort(records.files.begin(), records.files.end(),
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
-  Put16(records.volumeEntry, FileCountField, static_cast<int>(records.files.size()));
-  std::uint8_t* area = DirectoryArea(volume);
-  std::fill(area, area + (MaxFiles + 1) * DirectoryEntryBytes, 0);
-  std::copy(records.volumeEntry.begin(), records.volumeEntry.end(), area);
-  std::vector<Record> slots = records.files;
-  slots.insert(slots.end(), records.pastCount.begin(), records.pastCount.end());
-  slots.resize(std::min<std::size_t>(slots.size(), MaxFiles));
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    std::copy(slots[i].begin(), slots[i].end(), area + (i + 1) * DirectoryEntryBytes);
+  const int oldCount = std::clamp(Get16(records.volumeEntry, FileCountField), 0, MaxFiles);
+  const int newCount = static_cast<int>(records.files.size());
+  Put16(records.volumeEntry, FileCountField, newCount);
+  std::vector<std::uint8_t> area = records.area;
+  std::copy(records.volumeEntry.begin(), records.volumeEntry.end(), area.begin());
+  std::fill(area.begin() + static_cast<std::ptrdiff_t>((newCount + 1) * DirectoryEntryBytes),
+            area.begin() + static_cast<std::ptrdiff_t>(std::max(oldCount, newCount) + 1) * DirectoryEntryBytes, 0);
+  for (std::size_t i = 0; i < records.files.size(); ++i) {
+    std::copy(records.files[i].begin(), records.files[i].end(),
+              area.begin() + static_cast<std::ptrdiff_t>((i + 1) * DirectoryEntryBytes));
   }
+  std::vector<std::string> notices;
+  for (const DirectoryEntry& past : records.directory.pastCount) {
+    const auto at = static_cast<std::ptrdiff_t>(past.slot) * DirectoryEntryBytes;
+    if (!std::equal(area.begin() + at, area.begin() + at + DirectoryEntryBytes, records.area.begin() + at)) {
+      notices.push_back("entry " + std::to_string(past.slot) + ", past the file count, held " + past.name + " (" +
+                        Blocks(past.firstBlock, past.nextBlock) + "); a file now takes its slot");
+    }
+  }
+  std::copy(area.begin(), area.end(), DirectoryArea(volume));
   // A duplicate directory is written whole, as the first copy is, and so is back in step.
   if (Get16(records.volumeEntry, NextBlockField) == DuplicateDirectoryEndBlock &&
       volume.size() >= DuplicateDirectoryEndBlock * BlockBytes) {
-    std::copy(area, area + (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes,
-              volume.data() + DirectoryEndBlock * BlockBytes);
+    std::copy(area.begin(), area.end(), volume.data() + DirectoryEndBlock * BlockBytes);
+    const std::vector<std::string> dropped = DroppedFromDuplicate(records.directory);
+    notices.insert(notices.end(), dropped.begin(), dropped.end());
   }
+  return notices;
 }
 
 int ImageBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
@@ -128,6 +150,16 @@ std::string Renamed(std::string text, const std::map<std::string, std::string>& 
 
 }  // namespace
 
+std::vector<std::string> DroppedFromDuplicate(const Directory& directory) {
+  std::vector<std::string> notices;
+  for (const DirectoryEntry& entry : directory.duplicateOnly) {
+    notices.push_back(entry.name + " (" + Blocks(entry.firstBlock, entry.nextBlock) +
+                      "), listed only by the duplicate directory in blocks 6-9, is no longer listed: both copies "
+                      "now hold blocks 2-5's directory");
+  }
+  return notices;
+}
+
 EditOutcome NewVolume(std::string_view name, int blocks, std::uint16_t date, Bytes& volume) {
   const std::string stored = VolumeFileName(name);
   if (std::string why = VolumeNameProblem(stored); !why.empty()) return Fail(EditFailure::BadName, why);
@@ -156,49 +188,80 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
   }
   Records records = ReadRecords(volume);
   if (const int existing = FindRecord(records, name); existing >= 0) {
+    if (BadBlocks(records.files[static_cast<std::size_t>(existing)])) {
+      return Fail(EditFailure::NameTaken, NameOf(records.files[static_cast<std::size_t>(existing)]) +
+                                              " marks bad blocks; no file replaces it (put it under another name)");
+    }
     if (!replace) return Fail(EditFailure::NameTaken, name + " is already on the volume (--force replaces it)");
     records.files.erase(records.files.begin() + existing);
   }
   if (records.files.size() >= static_cast<std::size_t>(MaxFiles)) {
     return Fail(EditFailure::DirectoryFull, "the directory is full (77 files)");
   }
-  Bytes changed = volume;
-  WriteRecords(changed, records);
-  const int blocks = ImageBlocks(changed);
   const int needed = static_cast<int>((file.contents.size() + BlockBytes - 1) / BlockBytes);
-  // A forced change on a damaged volume takes no block that any entry claims, past the count too.
-  const std::vector<FreeGap> gaps = FreeGaps(*ReadDirectory(changed), blocks, true);
-  const FreeGap* chosen = nullptr;
-  int largest = 0;
-  for (const FreeGap& gap : gaps) {
-    const int size = gap.nextBlock - gap.firstBlock;
-    if (size > largest) {
-      largest = size;
-      if (placement == Placement::BestFit) chosen = &gap;
-    }
-    if (placement == Placement::FirstFit && chosen == nullptr && size >= needed) chosen = &gap;
+  // What no file may be given: the listed files, the files only a differing duplicate directory
+  // lists (either copy may be the right one), and bad blocks wherever they are listed. The entries
+  // past the count that keep their slots are spared too, unless nothing else holds the file: the
+  // p-System counts their blocks as free.
+  const Directory& directory = records.directory;
+  std::vector<std::pair<int, int>> taken;
+  for (const Record& record : records.files) taken.emplace_back(First(record), Next(record));
+  for (const DirectoryEntry& entry : directory.duplicateOnly) taken.emplace_back(entry.firstBlock, entry.nextBlock);
+  std::vector<std::pair<int, int>> spared;
+  for (const DirectoryEntry& entry : directory.pastCount) {
+    (entry.kind == BadKind ? taken : spared).emplace_back(entry.firstBlock, entry.nextBlock);
   }
-  if (chosen == nullptr || chosen->nextBlock - chosen->firstBlock < needed) {
+  auto choose = [&](const std::vector<FreeGap>& gaps, int& largest) -> std::optional<FreeGap> {
+    std::optional<FreeGap> chosen;
+    largest = 0;
+    for (const FreeGap& gap : gaps) {
+      const int size = gap.nextBlock - gap.firstBlock;
+      if (placement == Placement::BestFit && size > largest) chosen = gap;
+      if (placement == Placement::FirstFit && !chosen && size >= needed) chosen = gap;
+      largest = std::max(largest, size);
+    }
+    if (chosen && chosen->nextBlock - chosen->firstBlock < needed) chosen.reset();
+    return chosen;
+  };
+  const int volumeBlocks = VolumeBlocks(volume);
+  std::vector<std::pair<int, int>> all = taken;
+  all.insert(all.end(), spared.begin(), spared.end());
+  int largest = 0;
+  std::optional<FreeGap> chosen = choose(GapsBetween(directory.FilesStart(), volumeBlocks, all), largest);
+  if (!chosen) chosen = choose(GapsBetween(directory.FilesStart(), volumeBlocks, taken), largest);
+  if (!chosen) {
     return Fail(EditFailure::NoRoom, name + " needs " + std::to_string(needed) + " blocks; the largest gap is " +
                                          std::to_string(largest) + " blocks");
   }
+  const int first = chosen->firstBlock;
+  const int next = first + needed;
+  for (const DirectoryEntry& entry : directory.pastCount) {
+    if (entry.firstBlock < next && first < entry.nextBlock) {
+      outcome.notices.push_back("entry " + std::to_string(entry.slot) + ", past the file count, held " + entry.name +
+                                " (" + Blocks(entry.firstBlock, entry.nextBlock) + "); " + name + " now takes " +
+                                Blocks(std::max(first, entry.firstBlock), std::min(next, entry.nextBlock)) +
+                                " of them, as no other gap holds it");
+    }
+  }
+  Bytes changed = volume;
   // The last block's tail is zeroed: nothing of what the blocks held before is left behind.
-  const std::size_t start = static_cast<std::size_t>(chosen->firstBlock) * BlockBytes;
+  const std::size_t start = static_cast<std::size_t>(first) * BlockBytes;
   std::fill(changed.begin() + static_cast<std::ptrdiff_t>(start),
             changed.begin() + static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(needed) * BlockBytes), 0);
   std::copy(file.contents.begin(), file.contents.end(), changed.begin() + static_cast<std::ptrdiff_t>(start));
   Record record{};
-  Put16(record, FirstBlockField, chosen->firstBlock);
-  Put16(record, NextBlockField, chosen->firstBlock + needed);
+  Put16(record, FirstBlockField, first);
+  Put16(record, NextBlockField, next);
   Put16(record, KindField, file.kind);
   PutStoredName(record, name, MaxFileNameLength);
   Put16(record, LastBlockBytesField,
         static_cast<int>(file.contents.size() - static_cast<std::size_t>(needed - 1) * BlockBytes));
   Put16(record, FileDateField, file.date);
   records.files.push_back(record);
-  WriteRecords(changed, records);
+  const std::vector<std::string> notices = WriteRecords(changed, records);
+  outcome.notices.insert(outcome.notices.end(), notices.begin(), notices.end());
   volume = std::move(changed);
-  return {};
+  return outcome;
 }
 
 EditOutcome RemoveFile(Bytes& volume, std::string_view name) {
@@ -208,8 +271,8 @@ EditOutcome RemoveFile(Bytes& volume, std::string_view name) {
   const int index = FindRecord(records, std::string(name));
   if (index < 0) return Fail(EditFailure::NotFound, "no file " + std::string(name) + " on the volume");
   records.files.erase(records.files.begin() + index);
-  WriteRecords(volume, records);
-  return {};
+  outcome.notices = WriteRecords(volume, records);
+  return outcome;
 }
 
 EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view newName) {
@@ -223,8 +286,8 @@ EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view
   const int taken = FindRecord(records, stored);
   if (taken >= 0 && taken != index) return Fail(EditFailure::NameTaken, stored + " is already on the volume");
   PutStoredName(records.files[static_cast<std::size_t>(index)], stored, MaxFileNameLength);
-  WriteRecords(volume, records);
-  return {};
+  outcome.notices = WriteRecords(volume, records);
+  return outcome;
 }
 
 EditOutcome Crunch(Bytes& volume, int* moved) {
@@ -235,28 +298,43 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
   const int blocks = VolumeBlocks(volume);
   const int filesStart = ReadDirectory(volume)->FilesStart();
-  int previousNext = filesStart;
+  const Record* previous = nullptr;
   for (const Record& record : records.files) {
-    if (First(record) < previousNext || Next(record) <= First(record) || Next(record) > blocks) {
-      return Fail(EditFailure::BadDirectory, NameOf(record) + " lies outside the volume or over another file");
+    // A refusal names what is wrong: crunching cannot move a file whose blocks make no sense.
+    std::string why;
+    if (Next(record) <= First(record)) {
+      why =
+          " has no blocks: it says blocks " + std::to_string(First(record)) + " to " + std::to_string(Next(record) - 1);
+    } else if (First(record) < filesStart || Next(record) > blocks) {
+      why = " lies outside the volume's blocks " + std::to_string(filesStart) + "-" + std::to_string(blocks - 1) +
+            ": " + Blocks(First(record), Next(record));
+    } else if (previous != nullptr && First(record) < Next(*previous)) {
+      why = " (" + Blocks(First(record), Next(record)) + ") lies over " + NameOf(*previous) + " (" +
+            Blocks(First(*previous), Next(*previous)) + ")";
     }
-    previousNext = Next(record);
+    if (!why.empty()) return Fail(EditFailure::BadDirectory, NameOf(record) + why + "; not crunched");
+    previous = &record;
   }
-  // Bad-block files mark blocks that must never hold a file, and the files past the count are
-  // spared so that they can still be got: both stay where they are, and the others are packed
-  // around them.
+  // Bad-block files mark blocks that must never hold a file: they stay where they are, and the
+  // others are packed around them. The files past the count, and those only a differing duplicate
+  // directory lists, are spared so that they can still be got, unless a listed file already lies
+  // over them: then they are no longer whole, and a file moved there is told.
   std::vector<std::pair<int, int>> fixed;
   for (const Record& record : records.files) {
     if (BadBlocks(record)) fixed.emplace_back(First(record), Next(record));
   }
-  for (const Record& record : records.pastCount) {
-    for (const Record& file : records.files) {
-      if (First(record) < Next(file) && First(file) < Next(record)) {
-        return Fail(EditFailure::BadDirectory,
-                    NameOf(record) + ", past the file count, lies over " + NameOf(file) + "; not crunched");
-      }
+  std::vector<DirectoryEntry> unlisted = records.directory.pastCount;
+  unlisted.insert(unlisted.end(), records.directory.duplicateOnly.begin(), records.directory.duplicateOnly.end());
+  std::vector<DirectoryEntry> overlaid;
+  for (const DirectoryEntry& entry : unlisted) {
+    const bool underFile = std::any_of(records.files.begin(), records.files.end(), [&](const Record& file) {
+      return entry.firstBlock < Next(file) && First(file) < entry.nextBlock;
+    });
+    if (underFile && entry.kind != BadKind) {
+      overlaid.push_back(entry);
+    } else {
+      fixed.emplace_back(entry.firstBlock, entry.nextBlock);
     }
-    fixed.emplace_back(First(record), Next(record));
   }
   std::sort(fixed.begin(), fixed.end());
   // The lowest place from `from` where `length` blocks cross no fixed range.
@@ -299,10 +377,16 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
                   0);
     }
   }
-  WriteRecords(changed, records);
+  for (const DirectoryEntry& entry : overlaid) {
+    outcome.notices.push_back(entry.name + " (" + Blocks(entry.firstBlock, entry.nextBlock) +
+                              "), past the file count or listed only by the duplicate directory, already lay "
+                              "partly under listed files; crunching did not spare it");
+  }
+  const std::vector<std::string> notices = WriteRecords(changed, records);
+  outcome.notices.insert(outcome.notices.end(), notices.begin(), notices.end());
   volume = std::move(changed);
   if (moved != nullptr) *moved = count;
-  return {};
+  return outcome;
 }
 
 StoredFiles ReadStoredFiles(ByteSpan volume) {
@@ -332,10 +416,12 @@ std::vector<std::string> VerifyChange(ByteSpan before, ByteSpan after, const Sto
   std::multiset<std::string> known;
   if (const std::optional<Directory> beforeDirectory = ReadDirectory(before)) {
     for (const DirectoryProblem& problem : CheckDirectory(*beforeDirectory, blocks)) {
+      if (problem.note) continue;
       known.insert(Renamed(problem.name, renamed) + ": " + Renamed(problem.message, renamed));
     }
   }
   for (const DirectoryProblem& problem : CheckDirectory(*afterDirectory, blocks)) {
+    if (problem.note) continue;
     const std::string line = problem.name + ": " + problem.message;
     if (auto it = known.find(line); it != known.end()) {
       known.erase(it);

@@ -23,6 +23,9 @@ enum class EditFailure { None, BadName, BadFile, NameTaken, NotFound, NoRoom, Di
 struct EditOutcome {
   EditFailure failure = EditFailure::None;
   std::string message;
+  // What a change that succeeded did beyond what was asked, one line each, for the user to be told:
+  // an entry past the file count it overwrote, a file only the duplicate directory listed.
+  std::vector<std::string> notices;
   bool Ok() const { return failure == EditFailure::None; }
 };
 
@@ -37,7 +40,9 @@ struct NewFile {
 };
 enum class Placement { FirstFit, BestFit };
 // Puts the file into the first gap that holds it (the largest gap with BestFit); an existing
-// name is refused unless `replace`, which removes the old file first.
+// name is refused unless `replace`, which removes the old file first. A bad-block file is never
+// replaced, and its blocks never given to a file. The blocks of entries past the file count are
+// taken only when no other gap holds the file, and the notices say so.
 EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, bool replace);
 EditOutcome RemoveFile(Bytes& volume, std::string_view name);
 EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view newName);
@@ -45,6 +50,10 @@ EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view
 // Bad-block files (and entries past the count) never move, and the files are packed around them:
 // a file goes before one when it fits in the room left there. `moved` counts the files moved.
 EditOutcome Crunch(Bytes& volume, int* moved = nullptr);
+
+// What writing a duplicated directory whole loses, one notice each: the files only its second copy
+// listed.
+std::vector<std::string> DroppedFromDuplicate(const Directory& directory);
 
 // What a reader sees of one file: its directory fields and its bytes.
 struct StoredFile {

@@ -28,7 +28,13 @@ volume::CivilDate Today() {
 }  // namespace
 
 int ExitFor(volume::EditFailure failure) {
-  return failure == volume::EditFailure::NameTaken ? Refused : UsageOrIoError;
+  // A name taken, or a directory that a change cannot be made on, is a refusal, not trouble.
+  return failure == volume::EditFailure::NameTaken || failure == volume::EditFailure::BadDirectory ? Refused
+                                                                                                   : UsageOrIoError;
+}
+
+void KeepNotices(Reporter& reporter, const std::string& path, const volume::EditOutcome& outcome) {
+  for (const std::string& notice : outcome.notices) reporter.Keep(path, "note: " + notice);
 }
 
 int DateWord(const ParsedArguments& parsed, Reporter& reporter, std::uint16_t& word) {
@@ -72,24 +78,42 @@ std::string DescribeFile(const volume::Bytes& volume, const std::string& name) {
 }
 
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
-                                       Reporter& reporter, const std::string& path, int& worst) {
+                                       Reporter& reporter, const std::string& path, int& worst, bool force) {
   const volume::Directory directory = *volume::ReadDirectory(volume);
   std::vector<std::string> names;
   std::set<int> slots;
   for (const std::string& pattern : patterns) {
-    if (!IsPattern(pattern)) {
+    const bool glob = IsPattern(pattern);
+    if (!glob) {
       if (std::string why = volume::FileNameProblem(volume::VolumeFileName(pattern)); !why.empty()) {
         worst = std::max(worst, reporter.Fail(UsageOrIoError, pattern, why));
         continue;
       }
     }
     bool matched = false;
+    bool badBlocksSkipped = false;
     for (const volume::DirectoryEntry& entry : directory.entries) {
-      if (!MatchesPattern(pattern, entry.name)) continue;
+      if (entry.Empty() || !MatchesPattern(pattern, entry.name)) continue;
+      if (entry.kind == volume::BadKind && (glob || !force)) {
+        badBlocksSkipped = true;
+        if (!glob) {
+          worst = std::max(worst, reporter.Fail(Refused, path,
+                                                entry.name + " marks bad blocks, which no file may take; nothing "
+                                                             "done to it (--force with its name does it anyway)"));
+          matched = true;
+        }
+        continue;
+      }
       matched = true;
       if (slots.insert(entry.slot).second) names.push_back(entry.name);
     }
-    if (!matched) worst = std::max(worst, reporter.Fail(UsageOrIoError, path, "no file matches " + pattern));
+    if (!matched) {
+      worst = std::max(worst, reporter.Fail(UsageOrIoError, path,
+                                            "no file matches " + pattern +
+                                                (badBlocksSkipped ? " but bad-block files, which only a NAME with "
+                                                                    "--force reaches"
+                                                                  : "")));
+    }
   }
   return names;
 }
@@ -120,9 +144,16 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
   LoadedImage image;
   if (const int code = LoadVolume(path, reporter, image); code != Done) return code;
   if (host::IsReadOnly(path)) return reporter.Fail(Refused, path, "the image is read-only; nothing changed");
+  if (image.layout.locked && !force) {
+    return reporter.Fail(Refused, path,
+                         "the 2IMG header marks the disk locked (write-protected); nothing changed (--force "
+                         "changes it anyway)");
+  }
+  // Notes, such as a removed file's entry left past the count, are how a healthy disk looks.
   const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
-  if (!problems.empty() && !force) {
+  if (volume::Damaged(problems) && !force) {
     for (const volume::DirectoryProblem& problem : problems) {
+      if (problem.note) continue;
       const std::string subject = problem.slot == 0 ? "volume" : "entry " + std::to_string(problem.slot);
       reporter.Fail(Refused, path, subject + " " + problem.name + ": " + problem.message);
     }
@@ -152,17 +183,22 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
   std::ostringstream done;
   const int worst = edit(changed, expected, reporter, done);
   if (changed == image.volume) {
+    reporter.DropKept();
     out << done.str();
     return worst;
   }
   if (const std::vector<std::string> wrong = volume::VerifyChange(
           image.volume, changed, expected, renamed != nullptr ? *renamed : std::map<std::string, std::string>{});
       !wrong.empty()) {
+    reporter.DropKept();
     for (const std::string& line : wrong) reporter.Fail(UsageOrIoError, path, "the changed volume is wrong: " + line);
     return reporter.Fail(UsageOrIoError, path, "nothing changed");
   }
-  switch (host::WriteSafely(path, volume::ImageWithVolume(image.file, image.layout, image.verdict.finding, changed),
-                            host::Placement::ReplaceInPlace, steps, error, held.get(), image.file)) {
+  const host::WriteOutcome written =
+      host::WriteSafely(path, volume::ImageWithVolume(image.file, image.layout, image.verdict.finding, changed),
+                        host::Placement::ReplaceInPlace, steps, error, held.get(), image.file);
+  if (written != host::WriteOutcome::Written) reporter.DropKept();
+  switch (written) {
     case host::WriteOutcome::Written: break;
     case host::WriteOutcome::Exists:
     case host::WriteOutcome::Changed:
@@ -173,6 +209,7 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
     case host::WriteOutcome::NotSynced: return reporter.Fail(UsageOrIoError, path, error);
   }
   out << done.str();
+  reporter.TellKept();
   if (!lost.empty()) reporter.Fail(Done, path, "warning: the image did not keep its " + lost + "; it is now yours");
   return worst;
 }

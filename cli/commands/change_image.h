@@ -36,9 +36,14 @@ Option KindOption(const std::string& longName, const std::string& description);
 std::string DescribeFile(const volume::Bytes& volume, const std::string& name);
 
 // The names of the files the patterns match, once for each file (two files of one name give it
-// twice); each pattern that matches none is reported.
+// twice); each pattern that matches none is reported. A pattern never matches an empty entry, nor a
+// bad-block file: those blocks must stay marked, so such a file is only ever named alone, and then
+// only with `force` (else refused).
 std::vector<std::string> MatchingNames(const volume::Bytes& volume, const std::vector<std::string>& patterns,
-                                       Reporter& reporter, const std::string& path, int& worst);
+                                       Reporter& reporter, const std::string& path, int& worst, bool force);
+
+// Keeps the notices of a change that succeeded, to be told once the image is replaced.
+void KeepNotices(Reporter& reporter, const std::string& path, const volume::EditOutcome& outcome);
 
 // What an edit does to the copy: returns the worst code of what it reported; `expected` is what
 // every file must read back as afterwards.

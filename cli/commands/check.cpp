@@ -27,8 +27,10 @@ int RunCheck(CommandRun& run) {
       continue;
     }
     const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
-    if (!problems.empty()) worst = std::max<int>(worst, ProblemsFound);
-    tally.Count(problems.empty() ? Done : ProblemsFound);
+    // Notes are listed but do not fail the check.
+    const bool damaged = volume::Damaged(problems);
+    if (damaged) worst = std::max<int>(worst, ProblemsFound);
+    tally.Count(damaged ? ProblemsFound : Done);
     if (json) {
       JsonWriter document;
       document.BeginObject()
@@ -41,6 +43,7 @@ int RunCheck(CommandRun& run) {
             .Member("entry", problem.slot)
             .VolumeMember("name", problem.name)
             .VolumeMember("message", problem.message)
+            .Member("severity", std::string(problem.note ? "note" : "problem"))
             .EndObject();
       }
       out << document.EndArray().EndObject().Text() << "\n";
@@ -50,7 +53,7 @@ int RunCheck(CommandRun& run) {
       out << Printable(path) << ": " << (p.slot == 0 ? "volume " : "entry " + std::to_string(p.slot) + " ")
           << Printable(p.name) << ": " << Printable(p.message) << "\n";
     }
-    if (problems.empty()) out << Printable(path) << ": no problems found\n";
+    if (!damaged) out << Printable(path) << ": no problems found\n";
   }
   tally.Tell(reporter, run.arguments.operands.size());
   return worst;
@@ -61,7 +64,7 @@ int RunCheck(CommandRun& run) {
 Command CheckCommand() {
   return {
       .name = "check",
-      .summary = "problems, one per line; exit 3 if any",
+      .summary = "problems and notes, one per line; exit 3 if any problem",
       .operands = {{"IMAGE", Arity::OneOrMore}},
       .operandsError = "no IMAGE given",
       .options = {{.longName = "json", .description = "one JSON object per image and line"}},
@@ -70,7 +73,9 @@ Command CheckCommand() {
           "range, entries out of block order, two files of one name (ignoring case), bad names, bad\n"
           "counts, bad dates, a file count that does not match the entries, a volume larger than the\n"
           "image, a duplicate directory that differs from the first; and, as notes, entries past the\n"
-          "file count that look like files.\n"
+          "file count that look like files (every disk that has had a file removed has one). A note is\n"
+          "no problem: a volume with notes alone is sound. With --json each has a severity, \"problem\"\n"
+          "or \"note\".\n"
           "Exits with 3 when any image has a problem.\n",
       .run = RunCheck,
   };

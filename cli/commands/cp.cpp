@@ -19,8 +19,7 @@ int RunCp(CommandRun& run) {
   LoadedImage from;
   if (const int code = LoadVolume(fromPath, reporter, from); code != Done) return code;
   // A file of a damaged directory may not read back as it was stored: get salvages what it can.
-  if (std::any_of(from.problems.begin(), from.problems.end(),
-                  [](const volume::DirectoryProblem& problem) { return !IsNote(problem); })) {
+  if (volume::Damaged(from.problems)) {
     return reporter.Fail(ProblemsFound, fromPath,
                          "the directory has " + ProblemCount(from.problems) +
                              "; nothing copied (trovik-cli check lists them, get takes what can be read)");
@@ -28,14 +27,17 @@ int RunCp(CommandRun& run) {
   int worst = Done;
   const std::vector<std::string> patterns(parsed.operands.begin() + 2, parsed.operands.end());
   std::vector<std::string> names;
+  const bool force = parsed.Has("force");
+  // Bad blocks are the FROM disk's own: marked on TO they would mark sound blocks there.
   if (patterns.empty()) {
-    for (const volume::DirectoryEntry& entry : from.directory->entries) names.push_back(entry.name);
+    for (const volume::DirectoryEntry& entry : from.directory->entries) {
+      if (entry.kind != volume::BadKind) names.push_back(entry.name);
+    }
   } else {
-    names = MatchingNames(from.volume, patterns, reporter, fromPath, worst);
+    names = MatchingNames(from.volume, patterns, reporter, fromPath, worst, force);
   }
   if (names.empty()) return worst;
   const volume::StoredFiles stored = volume::ReadStoredFiles(from.volume);
-  const bool force = parsed.Has("force");
   const auto placement = parsed.Has("best-fit") ? volume::Placement::BestFit : volume::Placement::FirstFit;
   // ChangeImage changes the image its run names first: here the destination.
   ParsedArguments toFirst = parsed;
@@ -51,6 +53,7 @@ int RunCp(CommandRun& run) {
         worstPut = std::max(worstPut, reporter.Fail(ExitFor(outcome.failure), toFirst.operands[0], outcome.message));
         continue;
       }
+      KeepNotices(reporter, toFirst.operands[0], outcome);
       volume::ExpectPut(expected, name, file);
       out << Printable(name) << " -> " << Printable(DescribeFile(volume, name)) << "\n";
     }
@@ -77,8 +80,9 @@ Command CpCommand() {
           "given (* and ? match ignoring letter case). Each keeps its name, its kind word, its date and\n"
           "every byte as stored, up to the bytes in its last block: a TEXT file is not re-encoded, a CODE\n"
           "file stays CODE. The images may be in either sector order. A file already on TO is kept\n"
-          "unless --force is given; a FROM whose directory fails the check is refused. TO is replaced\n"
-          "once, after the changed volume has been checked and read back.\n",
+          "unless --force is given, and a bad-block file on TO is never replaced; FROM's bad-block files\n"
+          "are copied only when named with --force. A FROM whose directory fails the check is refused.\n"
+          "TO is replaced once, after the changed volume has been checked and read back.\n",
       .run = RunCp,
   };
 }

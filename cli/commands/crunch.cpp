@@ -16,12 +16,14 @@ int RunCrunch(CommandRun& run) {
     int moved = 0;
     const volume::EditOutcome outcome = volume::Crunch(volume, &moved);
     if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+    KeepNotices(reporter, path, outcome);
     const volume::Directory after = *volume::ReadDirectory(volume);
     const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
     // Bad-block files stay where they are, so the free space may lie in several gaps.
     const std::size_t gaps = volume::FreeGaps(after, blocks).size();
-    out << moved << (moved == 1 ? " file" : " files") << " moved; " << volume::FreeBlocks(after, blocks)
-        << " blocks free in " << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
+    const int free = volume::FreeBlocks(after, blocks);
+    out << moved << (moved == 1 ? " file" : " files") << " moved; " << free << (free == 1 ? " block" : " blocks")
+        << " free in " << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
     return static_cast<int>(Done);
   });
 }

@@ -30,7 +30,8 @@ int RunInfo(CommandRun& run) {
       if (json) out << UnreadableImageJson(path, reporter.LastMessage());
       continue;
     }
-    tally.Count(image.problems.empty() ? code : std::max<int>(code, ProblemsFound));
+    const bool damaged = volume::Damaged(image.problems);
+    tally.Count(damaged ? std::max<int>(code, ProblemsFound) : code);
     const std::string order = volume::FindingWord(image.verdict.finding);
     const volume::Directory* directory = image.directory ? &*image.directory : nullptr;
     std::string evidence = image.verdict.evidence;
@@ -38,7 +39,7 @@ int RunInfo(CommandRun& run) {
       evidence += "; the image's blocks " + std::to_string(directory->blocks) + "-" + std::to_string(image.blocks - 1) +
                   " lie past the volume, unused";
     }
-    if (!image.problems.empty()) {
+    if (damaged) {
       evidence += "; damaged: " + ProblemCount(image.problems) + " (trovik-cli check lists them)";
       worst = std::max<int>(worst, ProblemsFound);
     }
@@ -56,7 +57,11 @@ int RunInfo(CommandRun& run) {
             .Member("file_count", directory->fileCount)
             .Member("free_blocks", volume::FreeBlocks(*directory, image.blocks))
             .DateMembers(directory->date)
-            .Member("problems", static_cast<std::int64_t>(image.problems.size()));
+            .Member("problems", static_cast<std::int64_t>(std::count_if(
+                                    image.problems.begin(), image.problems.end(),
+                                    [](const volume::DirectoryProblem& problem) { return !problem.note; })))
+            .Member("notes", static_cast<std::int64_t>(
+                                 std::count_if(image.problems.begin(), image.problems.end(), volume::IsNote)));
       }
       out << document.EndObject().Text() << "\n";
     } else if (directory != nullptr) {
@@ -86,7 +91,8 @@ Command InfoCommand() {
       .description =
           "For each image: its sector order and the evidence for it, the volume's name, size, number of\n"
           "files and free blocks. A damaged volume is given with \"damaged\" and the count of its\n"
-          "problems (exit 3).\n",
+          "problems (exit 3). Notes, such as a removed file's entry left past the file count, are no\n"
+          "damage: a volume with notes alone is sound.\n",
       .run = RunInfo,
   };
 }

@@ -91,6 +91,7 @@ int RunPut(CommandRun& run) {
             worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), hostPath, outcome.message));
             continue;
           }
+          KeepNotices(reporter, run.arguments.operands[0], outcome);
           volume::ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
           out << Printable(hostPath) << " -> " << Printable(DescribeFile(volume, file.name)) << "\n";
         }

@@ -24,7 +24,7 @@ int RunRename(CommandRun& run) {
       run,
       [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
         int worst = Done;
-        const std::vector<std::string> names = MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst);
+        const std::vector<std::string> names = MatchingNames(volume, {parsed.operands[1]}, reporter, path, worst, true);
         if (names.size() > 1) {
           return reporter.Fail(
               UsageOrIoError, path,
@@ -33,6 +33,7 @@ int RunRename(CommandRun& run) {
         if (names.empty()) return worst;
         const volume::EditOutcome outcome = volume::RenameFile(volume, names[0], newName);
         if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+        KeepNotices(reporter, path, outcome);
         const volume::StoredFile file = expected.at(names[0]);
         expected.erase(names[0]);
         expected[newName] = file;

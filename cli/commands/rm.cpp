@@ -13,20 +13,21 @@ int RunRm(CommandRun& run) {
   const ParsedArguments& parsed = run.arguments;
   const std::string& path = parsed.operands[0];
   const std::vector<std::string> patterns(parsed.operands.begin() + 1, parsed.operands.end());
-  return ChangeImage(run,
-                     [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
-                       int worst = Done;
-                       for (const std::string& name : MatchingNames(volume, patterns, reporter, path, worst)) {
-                         const volume::EditOutcome outcome = volume::RemoveFile(volume, name);
-                         if (!outcome.Ok()) {
-                           worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), path, outcome.message));
-                           continue;
-                         }
-                         expected.erase(name);
-                         out << "removed " << Printable(name) << "\n";
-                       }
-                       return worst;
-                     });
+  return ChangeImage(
+      run, [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
+        int worst = Done;
+        for (const std::string& name : MatchingNames(volume, patterns, reporter, path, worst, parsed.Has("force"))) {
+          const volume::EditOutcome outcome = volume::RemoveFile(volume, name);
+          if (!outcome.Ok()) {
+            worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), path, outcome.message));
+            continue;
+          }
+          KeepNotices(reporter, path, outcome);
+          expected.erase(name);
+          out << "removed " << Printable(name) << "\n";
+        }
+        return worst;
+      });
 }
 
 }  // namespace
@@ -38,10 +39,11 @@ Command RmCommand() {
       .summary = "files removed from the volume",
       .operands = {{"IMAGE"}, {"NAME|GLOB", Arity::OneOrMore, OperandKind::VolumeFile}},
       .operandsError = "give IMAGE and at least one NAME",
-      .options = {ForceOption()},
+      .options = {ForceOption("remove a bad-block file named alone; ")},
       .description =
           "Removes files from the volume (* and ? match ignoring letter case). Their blocks become free\n"
-          "space.\n",
+          "space. A bad-block file marks blocks no file may take: a GLOB never matches it, and its NAME\n"
+          "removes it only with --force.\n",
       .run = RunRm,
   };
 }

@@ -15,6 +15,12 @@ namespace cli {
 
 namespace {
 
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
 int RunSet(CommandRun& run) {
   Reporter& reporter = run.reporter;
   const ParsedArguments& parsed = run.arguments;
@@ -44,35 +50,47 @@ int RunSet(CommandRun& run) {
       [&](volume::Bytes& volume, volume::StoredFiles& expected, Reporter& reporter, std::ostream& out) {
         int worst = Done;
         const volume::Directory before = *volume::ReadDirectory(volume);
-        for (const std::string& name : MatchingNames(volume, patterns, reporter, path, worst)) {
+        for (const std::string& name : MatchingNames(volume, patterns, reporter, path, worst, parsed.Has("force"))) {
           const volume::DirectoryEntry& entry = *volume::FindEntry(before, name);
           volume::StoredFile& file = expected.at(name);
-          std::string said;
-          if (kind >= 0) {
+          // Only what changes is said; a file already as asked is said to be so.
+          std::vector<std::string> said;
+          std::vector<std::string> kept;
+          if (kind >= 0 && kind == entry.kind) kept.push_back("kind " + volume::KindName(kind));
+          if (kind >= 0 && kind != entry.kind) {
             const volume::EditOutcome outcome = volume::SetFileKind(volume, name, kind);
             if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+            KeepNotices(reporter, path, outcome);
             file.kindWord = (file.kindWord & ~0x0F) | kind;
-            said = "kind " + volume::KindName(entry.kind) + " -> " + volume::KindName(kind);
+            said.push_back("kind " + volume::KindName(entry.kind) + " -> " + volume::KindName(kind));
           }
-          if (parsed.Has("date")) {
+          if (parsed.Has("date") && date == entry.dateWord) kept.push_back("date " + DateText(entry.date));
+          if (parsed.Has("date") && date != entry.dateWord) {
             const volume::EditOutcome outcome = volume::SetFileDate(volume, name, date);
             if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+            KeepNotices(reporter, path, outcome);
             file.date = date;
-            said += (said.empty() ? "" : ", ") + std::string("date ") + DateText(entry.date) + " -> " +
-                    DateText(volume::DecodeDate(date));
+            said.push_back("date " + DateText(entry.date) + " -> " + DateText(volume::DecodeDate(date)));
           }
-          out << Printable(name) << ": " << said << "\n";
+          if (!kept.empty()) said.push_back(Joined(kept) + " already");
+          out << Printable(name) << ": " << Joined(said) << "\n";
         }
-        if (parsed.Has("volume-name")) {
+        if (parsed.Has("volume-name") && volumeName == before.volumeName) {
+          out << "volume " << Printable(volumeName) << ": named so already\n";
+        } else if (parsed.Has("volume-name")) {
           const volume::EditOutcome outcome = volume::SetVolumeName(volume, volumeName);
           if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+          KeepNotices(reporter, path, outcome);
           // What the check says of the volume entry is then said under its new name.
           renamed[before.volumeName] = volumeName;
           out << "volume " << Printable(before.volumeName) << " -> " << Printable(volumeName) << "\n";
         }
-        if (parsed.Has("date") && patterns.empty()) {
+        if (parsed.Has("date") && patterns.empty() && date == before.dateWord) {
+          out << "volume date " << DateText(before.date) << " already\n";
+        } else if (parsed.Has("date") && patterns.empty()) {
           const volume::EditOutcome outcome = volume::SetVolumeDate(volume, date);
           if (!outcome.Ok()) return reporter.Fail(ExitFor(outcome.failure), path, outcome.message);
+          KeepNotices(reporter, path, outcome);
           out << "volume date " << DateText(before.date) << " -> " << DateText(volume::DecodeDate(date)) << "\n";
         }
         return worst;
@@ -94,15 +112,16 @@ Command SetCommand() {
               KindOption("kind", "the files' new kind"),
               DateOption("the new date of the files named, or of the volume when none is (1940-01-01 to "
                          "2039-12-31)"),
-              ForceOption(),
+              ForceOption("change a bad-block file named alone; "),
           },
       .description =
           "Changes what the directory says, nothing else: with no NAME or GLOB, --volume-name renames\n"
           "the volume (1 to 7 characters, upper-cased) and --date dates it; with NAMEs or GLOBs (* and ?\n"
           "match ignoring letter case), --kind and --date set each file's kind and date (--volume-name\n"
           "still names the volume). A file's bytes and place stay as they are: --kind text on a file\n"
-          "that is not laid out as TEXT leaves it so. The image is replaced once, after the changed\n"
-          "volume has been checked and read back.\n",
+          "that is not laid out as TEXT leaves it so. A GLOB never matches a bad-block file, and its\n"
+          "NAME changes it only with --force. What is already as asked is said so and left alone. The\n"
+          "image is replaced once, after the changed volume has been checked and read back.\n",
       .run = RunSet,
   };
 }

@@ -329,9 +329,21 @@ TEST(Changes, RefuseReadOnlyImagesAndImagesThatFailTheCheck) {
     EXPECT_EQ(Cli(arguments).code, 4) << command;
   }
   // Forced, a change goes through as long as it adds no problem of its own; crunch never moves
-  // overlapping files.
+  // overlapping files, and says why.
   EXPECT_EQ(Cli({"rm", folder / "broken.vol", "SCORES", "--force"}).code, 0);
-  EXPECT_EQ(Cli({"crunch", folder / "broken.vol", "--force"}).code, 1);
+  const CliRun crunch = Cli({"crunch", folder / "broken.vol", "--force"});
+  EXPECT_EQ(crunch.code, 4);
+  EXPECT_NE(crunch.err.find("HELLO.CODE (blocks 8-12) lies over HELLO.TEXT (blocks 6-9); not crunched"),
+            std::string::npos)
+      << crunch.err;
+
+  // A 2IMG header can mark the disk write-protected: refused as a read-only file is, unless forced.
+  fixtures::WriteFile(folder / "locked.2mg", fixtures::TwoImgFile(clitest::SampleVolume(), 1, true));
+  const CliRun protectedDisk = Cli({"rm", folder / "locked.2mg", "SCORES"});
+  EXPECT_EQ(protectedDisk.code, 4);
+  EXPECT_NE(protectedDisk.err.find("locked"), std::string::npos) << protectedDisk.err;
+  EXPECT_EQ(fixtures::ReadFile(folder / "locked.2mg"), fixtures::TwoImgFile(clitest::SampleVolume(), 1, true));
+  EXPECT_EQ(Cli({"rm", folder / "locked.2mg", "SCORES", "--force"}).code, 0);
 
   fixtures::WriteFile(folder / "locked.vol", clitest::SampleVolume());
   fs::permissions(folder / "locked.vol", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -53,7 +53,7 @@ TEST(Info, GivesOrderEvidenceAndVolumeInColumnsOrJson) {
           "at block 0, not "
           "6 (or 10 with a "
           "duplicate))\",\"volume\":\"WORK\",\"blocks\":280,\"image_blocks\":280,\"file_count\":3,\"free_blocks\":265,"
-          "\"date\":\"1986-12-15\",\"date_problem\":null,\"problems\":0}\n");
+          "\"date\":\"1986-12-15\",\"date_problem\":null,\"problems\":0,\"notes\":0}\n");
 }
 
 // Volumes of any size are read; blocks of the image past the volume's count are said to be unused.
@@ -88,7 +88,8 @@ TEST(Info, ReadsAVolumeOfAnySizeAndSaysWhatLiesPastIt) {
 }
 
 // info reads no more of a large volume than its start, yet judges it by its whole size: a file
-// past the count that lies far beyond the start is still told, and a 2IMG is read whole.
+// past the count that lies far beyond the start is still told (as a note, no damage), and a 2IMG
+// is read whole.
 TEST(Info, JudgesALargeVolumeByItsWholeSize) {
   fixtures::TempFolder folder;
   Bytes volume = fixtures::BuildPascalVolume(
@@ -99,11 +100,12 @@ TEST(Info, JudgesALargeVolumeByItsWholeSize) {
   fixtures::WriteFile(folder / "far.2mg", fixtures::TwoImgFile(volume, 1));
   for (const std::string name : {"far.vol", "far.2mg"}) {
     const CliRun run = Cli({"info", "--json", folder / name});
-    EXPECT_EQ(run.code, 3) << name << run.err;
+    EXPECT_EQ(run.code, 0) << name << run.err;
     EXPECT_NE(run.out.find("\"blocks\":2432,\"image_blocks\":2432,\"file_count\":1,\"free_blocks\":2425,"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("damaged: 1 note"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"problems\":0,\"notes\":1}"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("damaged"), std::string::npos) << run.out;
   }
 }
 
@@ -158,9 +160,9 @@ TEST(Check, ReportsEveryProblemOnItsOwnLineAndExitsWithThree) {
                 ": entry 2 HELLO.CODE: overlap: blocks 8-12 start before the end of HELLO.TEXT (blocks 6-9)\n" +
                 images.folder / "damaged.dsk" + ": entry 3 A=B: bad name holds the illegal character 0x3D\n");
   const CliRun json = Cli({"check", "--json", images.folder / "damaged.dsk"});
-  EXPECT_NE(
-      json.out.find("\"order\":\"dos\",\"problems\":[{\"entry\":2,\"name\":\"HELLO.CODE\",\"message\":\"overlap:"),
-      std::string::npos)
+  EXPECT_NE(json.out.find("\"order\":\"dos\",\"problems\":[{\"entry\":2,\"name\":\"HELLO.CODE\",\"message\":\"overlap: "
+                          "blocks 8-12 start before the end of HELLO.TEXT (blocks 6-9)\",\"severity\":\"problem\"}"),
+            std::string::npos)
       << json.out;
   EXPECT_EQ(Cli({"check", images.blocks}).code, 0);
 }

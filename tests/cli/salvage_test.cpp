@@ -52,12 +52,6 @@ const std::vector<Damage>& Damages() {
        {"HELLO.TEXT", "HELLO$CODE", "SCORES"},
        {"HELLO.TEXT.txt", "HELLO$CODE", "SCORES"},
        {"HELLO$CODE: warning: bad name"}},
-      {"count one low",
-       [](Bytes& v) { fixtures::PutDirectoryWord(v, 0, 16, 2); },
-       "entry 3 SCORES: note: listed past the file count",
-       {"HELLO.TEXT", "HELLO.CODE"},
-       {"HELLO.TEXT.txt", "HELLO.CODE"},
-       {}},
       // What a utility's delete leaves: the entry zeroed in place, the count lowered.
       {"entry past the count",
        [](Bytes& v) {
@@ -228,7 +222,7 @@ TEST(Salvage, AnEntryPastTheCountIsShownApartAndGotByName) {
   const std::string image = folder / "lost.vol";
   fixtures::WriteFile(image, volume);
   const CliRun ls = Cli({"ls", "-l", image});
-  EXPECT_EQ(ls.code, 3);
+  EXPECT_EQ(ls.code, 0);
   EXPECT_NE(ls.out.find("   13   280  <free>               267\n\n"
                         "Past the file count (the p-System ignores these and counts their blocks as free):\n"
                         "FIRST  NEXT  NAME    KIND  BLOCKS  BYTES  DATE\n"
@@ -237,11 +231,11 @@ TEST(Salvage, AnEntryPastTheCountIsShownApartAndGotByName) {
       << ls.out;
   EXPECT_EQ(Cli({"ls", image}).out.find("SCORES"), std::string::npos);
   const CliRun cat = Cli({"cat", image, "scores"});
-  EXPECT_EQ(cat.code, 3);
+  EXPECT_EQ(cat.code, 0);
   EXPECT_EQ(cat.out, std::string(812, 'Z'));
   const fs::path out = folder.Path() / "out";
   fs::create_directory(out);
-  EXPECT_EQ(Cli({"get", image, "SCO*", "-d", out.string()}).code, 3);
+  EXPECT_EQ(Cli({"get", image, "SCO*", "-d", out.string()}).code, 0);
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"SCORES"});
   const CliRun json = Cli({"ls", "--json", image});
   EXPECT_NE(json.out.find("\"past_count\":[{\"name\":\"SCORES\""), std::string::npos) << json.out;

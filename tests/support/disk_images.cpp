@@ -169,7 +169,7 @@ void DuplicateTheDirectory(Bytes& volume) {
   std::copy(volume.begin() + 2 * 512, volume.begin() + 6 * 512, volume.begin() + 6 * 512);
 }
 
-Bytes TwoImgFile(const Bytes& disk, int format) {
+Bytes TwoImgFile(const Bytes& disk, int format, bool locked) {
   Bytes file(64, 0);
   const std::string magic = "2IMGTROV";
   std::copy(magic.begin(), magic.end(), file.begin());
@@ -180,6 +180,7 @@ Bytes TwoImgFile(const Bytes& disk, int format) {
   put32(0x0C, static_cast<std::size_t>(format));
   put32(0x14, format == 1 ? disk.size() / 512 : 0);
   put32(0x18, 64);
+  put32(0x10, locked ? 0x80000000U : 0);
   put32(0x1C, disk.size());
   file.insert(file.end(), disk.begin(), disk.end());
   return file;

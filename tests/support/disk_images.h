@@ -69,8 +69,9 @@ void DuplicateTheDirectory(Bytes& volume);
 void PutDirectoryWord(Bytes& volume, int slot, int offset, int value);
 // Overwrites an entry's name: its length byte, then the characters.
 void PutDirectoryName(Bytes& volume, int slot, const std::string& name);
-// A 2IMG file around a disk: format 0 = DOS order, 1 = block order, 2 = nibbles.
-Bytes TwoImgFile(const Bytes& disk, int format);
+// A 2IMG file around a disk: format 0 = DOS order, 1 = block order, 2 = nibbles; `locked` sets the
+// header's flag of a write-protected disk.
+Bytes TwoImgFile(const Bytes& disk, int format, bool locked = false);
 // The files a volume's directory lists (of 280 blocks or any other size), with their contents
 // read back from their whole blocks, their bytes in the last block and their dates.
 std::vector<VolumeFile> ReadPascalDirectory(const Bytes& volume, std::string& volumeName);

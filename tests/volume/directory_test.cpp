@@ -161,7 +161,20 @@ TEST(CheckDirectory, ComparesTheDuplicateDirectoryWithTheFirst) {
          v[6 * 512 + 20] ^= 1;
          v[6 * 512 + 50 * 26] = 7;
        },
+       "the duplicate directory in blocks 6-9 differs from blocks 2-5 at the volume entry"},
+      {"the volume entry and the last file differ",
+       [](Bytes& v) {
+         v[6 * 512 + 20] ^= 1;
+         v[6 * 512 + 2 * 26 + 24] ^= 1;
+       },
        "the duplicate directory in blocks 6-9 differs from blocks 2-5 at the volume entry and 1 more"},
+      // Past the count each copy keeps what the system left there: a healthy volume.
+      {"only slots past the count differ",
+       [](Bytes& v) {
+         v[6 * 512 + 4 * 26 + 6] = 3;
+         v[2 * 512 + 50 * 26] = 9;
+       },
+       ""},
       {"a file in the copy's blocks",
        [](Bytes& v) {
          fixtures::PutDirectoryWord(v, 1, 0, 8);

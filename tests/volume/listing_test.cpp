@@ -44,8 +44,8 @@ TEST(EntryMarks, TellEachDamagedEntryByItsFirstProblemAndCountNotesApart) {
       {.slot = 0, .message = "the volume ends past the image"},
       {.slot = 2, .message = "ends past the volume"},
       {.slot = 2, .message = "overlaps entry 1"},
-      {.slot = 3, .message = "note: listed past the file count"},
-      {.slot = 2, .message = "note: an odd date"},
+      {.slot = 3, .message = "note: listed past the file count", .note = true},
+      {.slot = 2, .message = "note: an odd date", .note = true},
   };
   const auto bySlot = volume::ProblemsBySlot(problems);
   ASSERT_EQ(bySlot.size(), 1u);

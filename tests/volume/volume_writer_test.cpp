@@ -183,7 +183,7 @@ TEST(RemoveAndRename, ChangeOnlyTheirEntry) {
   volume::StoredFiles expected = before;
   expected.erase("B");
   EXPECT_TRUE(volume::VerifyChange(image, removed, expected).empty());
-  // The freed slot is cleared: the count and the entries after it stay consistent.
+  // The slot the lower count frees is cleared: no removed entry lingers past the count.
   EXPECT_TRUE(std::all_of(removed.begin() + 2 * 512 + 3 * 26, removed.begin() + 2 * 512 + 4 * 26,
                           [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(volume::RemoveFile(removed, "B").failure, volume::EditFailure::NotFound);
