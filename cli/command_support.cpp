@@ -59,7 +59,9 @@ std::optional<volume::ByteSpan> SalvageFile(const LoadedImage& image, const volu
   const volume::FileReading reading = volume::ReadFileOf(image.volume, *image.directory, entry);
   const std::string subject =
       image.path + ": " + (entry.name.empty() ? "entry " + std::to_string(entry.slot) : entry.name);
-  for (const std::string& warning : reading.warnings) reporter.Fail(Done, subject, "warning: " + warning);
+  for (const std::string& warning : reading.warnings) {
+    reporter.Fail(Done, subject, volume::IsNoteText(warning) ? warning : "warning: " + warning);
+  }
   if (!reading.readable) {
     reporter.Fail(ProblemsFound, subject, "none of its blocks lie inside the volume; nothing to read");
     return std::nullopt;

@@ -96,7 +96,10 @@ std::optional<Directory> ReadDirectory(ByteSpan volume, int imageBlocks) {
     const int volumeBlocks = UsableBlocks(directory, imageBlocks);
     for (int slot = slots + 1; slot <= MaxFiles; ++slot) {
       DirectoryEntry entry = ReadEntry(area, slot);
-      if (LooksLive(entry, directory, volumeBlocks)) directory.pastCount.push_back(std::move(entry));
+      // Removing files one after another can leave the same entry in several slots: one file.
+      const bool repeated = std::any_of(directory.pastCount.begin(), directory.pastCount.end(),
+                                        [&](const DirectoryEntry& earlier) { return SameFile(earlier, entry); });
+      if (!repeated && LooksLive(entry, directory, volumeBlocks)) directory.pastCount.push_back(std::move(entry));
     }
   }
   return directory;

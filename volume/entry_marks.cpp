@@ -15,6 +15,8 @@ std::string Counted(int count, const std::string& noun) {
 
 bool IsNote(const DirectoryProblem& problem) { return problem.note; }
 
+bool IsNoteText(const std::string& line) { return line.rfind("note: ", 0) == 0; }
+
 std::map<int, std::vector<std::string>> ProblemsBySlot(const std::vector<DirectoryProblem>& problems) {
   std::map<int, std::vector<std::string>> bySlot;
   for (const DirectoryProblem& problem : problems) {

@@ -13,6 +13,8 @@ namespace volume {
 
 // A note tells of something odd that does no harm; it marks no entry and fails no check.
 bool IsNote(const DirectoryProblem& problem);
+// Whether a line of a file's reading (FileReading::warnings) is a note rather than a warning.
+bool IsNoteText(const std::string& line);
 
 // Each entry's problems by its slot, notes and the volume's own problems left out.
 std::map<int, std::vector<std::string>> ProblemsBySlot(const std::vector<DirectoryProblem>& problems);

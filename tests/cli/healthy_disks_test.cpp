@@ -33,7 +33,7 @@ Bytes FilerRemovedLast(int removed) {
 }
 
 // Removing HELLO.CODE, then SCORES: the entries shift up over the removed one and the old last
-// stays, so SCORES is left in slots 2 and 3, both past the count (two notes, as on shipped disks).
+// stays, so SCORES is left in slots 2 and 3, both past the count: one file, told once.
 Bytes FilerRemovedTwo() {
   Bytes volume = clitest::SampleVolume();
   CopySlot(volume, DirectoryStart, 3, 2);
@@ -62,7 +62,7 @@ struct Healthy {
 
 std::vector<Healthy> HealthyDisks() {
   return {{"the last file removed", FilerRemovedLast(1), 1, "SCORES"},
-          {"two files removed by the Filer", FilerRemovedTwo(), 2, "SCORES"},
+          {"two files removed by the Filer", FilerRemovedTwo(), 1, "SCORES"},
           {"duplicate directory differing past the count", DuplicateDifferingPastTheCount(), 0, ""}};
 }
 
@@ -107,6 +107,9 @@ TEST(HealthyDisks, EveryReadCommandExitsZeroAndNotesAreOnlyListed) {
         const CliRun cat = Cli({"cat", image, disk.pastCount});
         EXPECT_EQ(cat.code, 0) << cat.err;
         EXPECT_EQ(cat.out, std::string(812, 'Z'));
+        const CliRun get = Cli({"get", image, disk.pastCount, "-d", out.string(), "--force"});
+        EXPECT_EQ(get.code, 0) << get.err;
+        EXPECT_EQ(get.err.find("warning"), std::string::npos) << get.err;
       }
     }
   }
