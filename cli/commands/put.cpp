@@ -6,44 +6,11 @@
 #include "cli/output_text.h"
 #include "cli/standard_streams.h"
 #include "format/kinds.h"
-#include "format/names.h"
-#include "platform/files/utf8.h"
 #include "volume/change.h"
 
 namespace cli {
 
 namespace {
-
-// Text as a host keeps it: well-formed UTF-8 (plain ASCII among it) with line ends, and no control
-// character but tab and form feed.
-bool IsHostText(const volume::Bytes& bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  bool lineEnd = false;
-  for (std::size_t at = 0; at < text.size();) {
-    char32_t code = 0;
-    if (!platform::utf8::DecodeNext(text, at, code)) return false;
-    lineEnd = lineEnd || code == '\n' || code == '\r';
-    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
-    if (control && code != '\n' && code != '\r' && code != '\t' && code != '\f') return false;
-  }
-  return lineEnd;
-}
-
-// The Editor opens only names ending in .TEXT: a host's .TXT becomes .TEXT, any other name gets
-// it, in place of the host's own suffix where the name would grow past 15 characters.
-std::string TextFileName(const std::string& name) {
-  const auto endsWith = [&](const std::string& suffix) {
-    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-  };
-  if (endsWith(".TEXT")) return name;
-  const std::size_t dot = name.find_last_of('.');
-  const std::string stem = dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
-  if (endsWith(".TXT") ||
-      (name.size() + 5 > static_cast<std::size_t>(volume::MaxFileNameLength) && stem.size() < name.size())) {
-    return stem + ".TEXT";
-  }
-  return name + ".TEXT";
-}
 
 int RunPut(CommandRun& run) {
   Reporter& reporter = run.reporter;
@@ -71,28 +38,30 @@ int RunPut(CommandRun& run) {
             worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, error));
             continue;
           }
-          volume::NewFile file;
-          file.name = volume::VolumeFileName(parsed.Value("name", volume::NameForHostFile(host::LastPart(hostPath))));
-          file.kind = forcedKind >= 0 ? forcedKind : volume::KindFromSuffix(file.name);
-          if (file.kind < 0) file.kind = IsHostText(host) ? volume::TextKind : volume::DataKind;
-          if (file.kind == volume::TextKind) file.name = TextFileName(file.name);
-          if (std::string why = volume::FileNameProblem(file.name); !why.empty()) {
-            worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, why + "; not put (--name gives another)"));
+          const volume::HostFilePut put =
+              volume::PutHostFile(volume, expected,
+                                  {.lastPart = host::LastPart(hostPath),
+                                   .bytes = std::move(host),
+                                   .kind = forcedKind,
+                                   .name = parsed.Has("name") ? std::optional(parsed.Value("name")) : std::nullopt},
+                                  date, placement, force);
+          if (!put.outcome.Ok()) {
+            switch (put.step) {
+              case volume::HostFileStep::Name:
+                worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath,
+                                                      put.outcome.message + "; not put (--name gives another)"));
+                break;
+              // Text must come back as the lines it came from, or it does not go on.
+              case volume::HostFileStep::Contents:
+                worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, put.outcome.message + "; not put"));
+                break;
+              case volume::HostFileStep::Volume:
+                worst = std::max(worst, reporter.Fail(ExitFor(put.outcome.failure), hostPath, put.outcome.message));
+                break;
+            }
             continue;
           }
-          file.date = date;
-          // Text must come back as the lines it came from, or it does not go on.
-          if (std::string why = volume::StoredContents(file.kind, std::move(host), file.contents); !why.empty()) {
-            worst = std::max(worst, reporter.Fail(UsageOrIoError, hostPath, why + "; not put"));
-            continue;
-          }
-          const volume::EditOutcome outcome = volume::PutFile(volume, file, placement, force);
-          if (!outcome.Ok()) {
-            worst = std::max(worst, reporter.Fail(ExitFor(outcome.failure), hostPath, outcome.message));
-            continue;
-          }
-          volume::ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
-          out << Printable(hostPath) << " -> " << Printable(DescribeFile(volume, file.name)) << "\n";
+          out << Printable(hostPath) << " -> " << Printable(DescribeFile(volume, put.file.name)) << "\n";
         }
         return worst;
       });
