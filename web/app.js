@@ -204,8 +204,13 @@
     canvas.height = rows * (Cell * 8 + 6);
     const context = canvas.getContext("2d");
     const scheme = schemeColours();
+    // The lines between the squares, under the tracks of each band alone.
+    const tracks = Math.ceil(marks.length / 8);
     context.fillStyle = scheme.line;
-    context.fillRect(0, 0, canvas.width, canvas.height);
+    for (let band = 0; band < rows; ++band) {
+      const inBand = Math.min(layout.tracksPerRow, tracks - band * layout.tracksPerRow);
+      context.fillRect(0, band * (Cell * 8 + 6), inBand * Cell, Cell * 8);
+    }
     for (let b = 0; b < marks.length; ++b) {
       const { x, y } = cellOf(b, layout);
       context.fillStyle = markColour(marks[b], scheme);
