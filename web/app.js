@@ -349,7 +349,7 @@
     for (const line of result.errors) {
       box.append(Object.assign(document.createElement("div"), { textContent: line, className: "error" }));
     }
-    box.className = "message" + (result.errors.length ? " error" : "");
+    box.className = "message" + (result.errors.length ? " has-errors" : "");
     box.hidden = !box.childElementCount;
   }
 

@@ -238,6 +238,11 @@ class Session {
       const std::string hostName = host.lastPart;
       const volume::HostFilePut put =
           volume::PutHostFile(changed, expected, std::move(host), date, volume::Placement::FirstFit, replace);
+      if (put.outcome.failure == volume::EditFailure::NameTaken) {
+        errors.push_back(Shown(hostName) + ": " + Shown(put.file.name) +
+                         " is already on the volume (tick \u201Creplace files of the same name\u201D to replace it).");
+        continue;
+      }
       if (!put.outcome.Ok()) {
         errors.push_back(Shown(hostName) + ": " + put.outcome.message +
                          (put.step == volume::HostFileStep::Volume ? "." : "; not put."));

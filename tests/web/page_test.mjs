@@ -224,7 +224,8 @@ describe("putting host files", () => {
     await page.waitForSelector("#put-report:not([hidden])");
     const report = await text(page, "#put-report");
     assert.match(report, /bad:name: .*not put/);
-    assert.match(report, /HELLO\.TEXT: /);
+    // In the page's own words: it has a box to tick where the command line has an option.
+    assert.match(report, /HELLO\.TEXT: HELLO\.TEXT is already on the volume \(tick “replace files of the same name”/);
     assert.equal(await page.$eval("#download-changed", (e) => e.hidden), true);
     assert.equal((await directoryRows(page)).length, 3);
     // What was said of a put is said of that image only.
