@@ -138,9 +138,9 @@
     body.replaceChildren();
     $("files").classList.toggle("damaged", report.entries.some((e) => e.problem));
     const row = (entry) => {
-      const tr = document.createElement("tr");
+      const tr = Object.assign(document.createElement("tr"), { role: "row" });
       if (entry.pastCount) tr.className = "past";
-      const name = document.createElement("td");
+      const name = Object.assign(document.createElement("td"), { role: "cell" });
       const open = document.createElement("button");
       open.type = "button";
       open.textContent = entry.name || "(entry " + entry.slot + ")";
@@ -150,7 +150,7 @@
       tr.append(name);
       const cells = [entry.kind, entry.blocks, entry.bytes, entry.date, entry.problem || ""];
       cells.forEach((value, i) => {
-        const td = document.createElement("td");
+        const td = Object.assign(document.createElement("td"), { role: "cell" });
         td.textContent = String(value);
         // A narrow screen stacks a row's cells without the heading above them: the unit says which.
         if (i === 1 || i === 2) {
