@@ -1,5 +1,6 @@
 // put: host files onto the volume, text stored as the p-System Editor writes it.
 #include <algorithm>
+#include <optional>
 
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
