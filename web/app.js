@@ -72,6 +72,9 @@
     await ready;
     imageName = name;
     changed = false;
+    // What was said of a put was said of the image before.
+    $("put-report").replaceChildren();
+    $("put-report").hidden = true;
     report = session.open(bytes);
     render();
   }
@@ -87,6 +90,7 @@
     for (const id of ["image", "directory", "map-section", "file", "blocks"]) $(id).hidden = true;
     $("download-changed").hidden = !changed;
     shownFile = null;
+    document.body.classList.toggle("open", report.ok);
     if (!report.ok) {
       showMessage(report.message, true);
       return;
@@ -102,15 +106,20 @@
     $("volume-size").textContent = volume ? volume.blocks + " blocks, " + volume.fileCount + " files" : "—";
     $("volume-free").textContent = volume ? volume.free + " blocks" : "—";
     $("volume-date").textContent = volume ? volume.date || "none" : "—";
+    // Notes (entries past the file count, which a removed file leaves) are no damage: told in
+    // the muted colour, and the volume is changed as any other.
     const problems = $("problems");
     problems.replaceChildren();
+    problems.classList.toggle("notes", Boolean(volume) && !report.damaged);
     if (volume && report.problems.length) {
       const head = document.createElement("li");
-      head.textContent = "The directory has " + report.problemCount + "; all that can be read is shown.";
+      head.textContent = "The directory has " + report.problemCount +
+        (report.damaged ? "; all that can be read is shown." : ".");
       problems.append(head);
       for (const p of report.problems) {
         const item = document.createElement("li");
         item.textContent = (p.slot === 0 ? "volume " : "entry " + p.slot + " ") + p.name + ": " + p.message;
+        if (p.note) item.className = "note";
         problems.append(item);
       }
     }
@@ -129,9 +138,9 @@
     body.replaceChildren();
     $("files").classList.toggle("damaged", report.entries.some((e) => e.problem));
     const row = (entry) => {
-      const tr = document.createElement("tr");
+      const tr = Object.assign(document.createElement("tr"), { role: "row" });
       if (entry.pastCount) tr.className = "past";
-      const name = document.createElement("td");
+      const name = Object.assign(document.createElement("td"), { role: "cell" });
       const open = document.createElement("button");
       open.type = "button";
       open.textContent = entry.name || "(entry " + entry.slot + ")";
@@ -141,9 +150,13 @@
       tr.append(name);
       const cells = [entry.kind, entry.blocks, entry.bytes, entry.date, entry.problem || ""];
       cells.forEach((value, i) => {
-        const td = document.createElement("td");
+        const td = Object.assign(document.createElement("td"), { role: "cell" });
         td.textContent = String(value);
-        if (i === 1 || i === 2) td.className = "number";
+        // A narrow screen stacks a row's cells without the heading above them: the unit says which.
+        if (i === 1 || i === 2) {
+          td.className = "number";
+          td.dataset.unit = i === 1 ? (value === 1 ? "block" : "blocks") : value === 1 ? "byte" : "bytes";
+        }
         if (i === 4) td.className = "problem";
         tr.append(td);
       });
@@ -157,7 +170,11 @@
   // ---- the block map ----
 
   const Cell = 11;
-  const fileColour = (i) => "hsl(" + ((i * 47) % 360) + " 60% 55%)";
+  // Eight colours in turn, each far from the one before and after it, and none near the
+  // directory's blue, the boot blocks' grey, the free blocks' background or the red of blocks
+  // claimed twice, in the light scheme or the dark (tests/web/page_test.mjs measures them).
+  const FileColours = ["#e69f00", "#8e44ad", "#33a02c", "#e377c2", "#f0e442", "#1a9e77", "#c51b7d", "#a6d854"];
+  const fileColour = (i) => FileColours[i % FileColours.length];
   // The colours of the marks that are no file, from the page's light or dark scheme.
   function schemeColours() {
     const styles = getComputedStyle(document.documentElement);
@@ -187,8 +204,13 @@
     canvas.height = rows * (Cell * 8 + 6);
     const context = canvas.getContext("2d");
     const scheme = schemeColours();
+    // The lines between the squares, under the tracks of each band alone.
+    const tracks = Math.ceil(marks.length / 8);
     context.fillStyle = scheme.line;
-    context.fillRect(0, 0, canvas.width, canvas.height);
+    for (let band = 0; band < rows; ++band) {
+      const inBand = Math.min(layout.tracksPerRow, tracks - band * layout.tracksPerRow);
+      context.fillRect(0, band * (Cell * 8 + 6), inBand * Cell, Cell * 8);
+    }
     for (let b = 0; b < marks.length; ++b) {
       const { x, y } = cellOf(b, layout);
       context.fillStyle = markColour(marks[b], scheme);
@@ -327,7 +349,7 @@
     for (const line of result.errors) {
       box.append(Object.assign(document.createElement("div"), { textContent: line, className: "error" }));
     }
-    box.className = "message" + (result.errors.length ? " error" : "");
+    box.className = "message" + (result.errors.length ? " has-errors" : "");
     box.hidden = !box.childElementCount;
   }
 

@@ -119,7 +119,7 @@ class Session {
     }
     report.set("problems", problems);
     report.set("problemCount", volume::ProblemCount(problems_));
-    report.set("damaged", !std::all_of(problems_.begin(), problems_.end(), volume::IsNote));
+    report.set("damaged", Damaged());
     report.set("map", BlockMap());
     return report;
   }
@@ -219,7 +219,7 @@ class Session {
       errors.push_back("There is no p-System volume to put files on.");
       return finish(false);
     }
-    if (!problems_.empty() && !force) {
+    if (Damaged() && !force) {
       errors.push_back("The volume fails the check; nothing changed (insist to change it anyway).");
       return finish(false);
     }
@@ -232,28 +232,24 @@ class Session {
     volume::StoredFiles expected = volume::ReadStoredFiles(volume_);
     const int count = files["length"].as<int>();
     for (int i = 0; i < count; ++i) {
-      const std::string hostName = files[i]["name"].as<std::string>();
-      volume::Bytes host = BytesFrom(files[i]["bytes"]);
-      volume::NewFile file;
-      file.name = volume::VolumeFileName(volume::NameForHostFile(hostName));
-      if (std::string why = volume::FileNameProblem(file.name); !why.empty()) {
-        errors.push_back(Shown(hostName) + ": " + why + "; not put.");
+      volume::HostFile host;
+      host.lastPart = files[i]["name"].as<std::string>();
+      host.bytes = BytesFrom(files[i]["bytes"]);
+      const std::string hostName = host.lastPart;
+      const volume::HostFilePut put =
+          volume::PutHostFile(changed, expected, std::move(host), date, volume::Placement::FirstFit, replace);
+      if (put.outcome.failure == volume::EditFailure::NameTaken) {
+        errors.push_back(Shown(hostName) + ": " + Shown(put.file.name) +
+                         " is already on the volume (tick \u201Creplace files of the same name\u201D to replace it).");
         continue;
       }
-      file.kind = volume::KindFromSuffix(file.name);
-      if (file.kind < 0) file.kind = volume::LooksLikeText(host) ? volume::TextKind : volume::DataKind;
-      file.date = date;
-      if (std::string why = volume::StoredContents(file.kind, std::move(host), file.contents); !why.empty()) {
-        errors.push_back(Shown(hostName) + ": " + why + "; not put.");
+      if (!put.outcome.Ok()) {
+        errors.push_back(Shown(hostName) + ": " + put.outcome.message +
+                         (put.step == volume::HostFileStep::Volume ? "." : "; not put."));
         continue;
       }
-      const volume::EditOutcome outcome = volume::PutFile(changed, file, volume::Placement::FirstFit, replace);
-      if (!outcome.Ok()) {
-        errors.push_back(Shown(hostName) + ": " + outcome.message + ".");
-        continue;
-      }
-      volume::ExpectPut(expected, file.name, {file.kind, file.date, file.contents});
-      lines.push_back(Shown(hostName) + " \u2192 " + Shown(file.name) + " (" + volume::KindName(file.kind) + ")");
+      lines.push_back(Shown(hostName) + " \u2192 " + Shown(put.file.name) + " (" + volume::KindName(put.file.kind) +
+                      ")");
     }
     if (changed == volume_) return finish(false);
     if (const std::vector<std::string> wrong = volume::VerifyChange(volume_, changed, expected); !wrong.empty()) {
@@ -269,6 +265,10 @@ class Session {
   val Image() const { return BytesOf(file_); }
 
  private:
+  // Damage is any problem but a note: an entry past the file count, which every volume a file was
+  // removed from may keep, changes neither what the page says of the volume nor what it changes.
+  bool Damaged() const { return !std::all_of(problems_.begin(), problems_.end(), volume::IsNote); }
+
   val VolumeReport() const {
     val report = val::object();
     report.set("name", Shown(directory_->volumeName));

@@ -194,15 +194,17 @@ describe("conversion downloads what trovik-cli convert writes", () => {
 });
 
 describe("putting host files", () => {
+  // The names and kinds are trovik-cli put's, by the library's one put path (tests/cli/put_paths_test).
   test("the changed image reads back with trovik-cli, in the order it came in", async () => {
     const { page, download, problems } = await openPage();
     await pick(page, "work.dsk");
     const notes = "FIRST LINE\n    INDENTED\r\nLAST\n";
     const shown = await shownCount(page);
-    await drop(page, "#directory", [["notes.text", Buffer.from(notes)], ["blob.bin", Buffer.alloc(700, 7)]]);
+    await drop(page, "#directory", [["notes.txt", Buffer.from(notes)], ["blob.bin", Buffer.alloc(700, 7)]]);
     await page.waitForFunction((n) => Number(document.body.dataset.shown) > n, {}, shown);
     const names = (await directoryRows(page)).map((row) => row[0]);
     assert.deepEqual(names, ["HELLO.TEXT", "HELLO.CODE", "SCORES", "NOTES.TEXT", "BLOB.BIN"]);
+    assert.match(await text(page, "#put-report"), /^notes\.txt → NOTES\.TEXT \(text\)blob\.bin → BLOB\.BIN \(data\)$/);
     const changed = await download("#download-changed");
     assert.equal(changed.name, "work.dsk");
     const path = join(work, "changed.dsk");
@@ -222,9 +224,30 @@ describe("putting host files", () => {
     await page.waitForSelector("#put-report:not([hidden])");
     const report = await text(page, "#put-report");
     assert.match(report, /bad:name: .*not put/);
-    assert.match(report, /HELLO\.TEXT: /);
+    // In the page's own words: it has a box to tick where the command line has an option.
+    assert.match(report, /HELLO\.TEXT: HELLO\.TEXT is already on the volume \(tick “replace files of the same name”/);
     assert.equal(await page.$eval("#download-changed", (e) => e.hidden), true);
     assert.equal((await directoryRows(page)).length, 3);
+    // What was said of a put is said of that image only.
+    await pick(page, "work.vol");
+    assert.equal(await page.$eval("#put-report", (e) => e.hidden), true);
+    assert.equal(await text(page, "#put-report"), "");
+    assert.deepEqual(problems, []);
+  });
+
+  test("an entry past the file count is a note: shown as one, and no reason to refuse a change", async () => {
+    const { page, problems } = await openPage();
+    await pick(page, "removed.dsk");
+    const [note] = JSON.parse(trovik("check", "--json", image("removed.dsk")).text).problems;
+    assert.match(note.message, /^note: /);
+    assert.equal(await text(page, "#problems"), "The directory has 1 note." + "entry 3 SCORES: " + note.message);
+    assert.equal(await page.$eval("#problems", (e) => e.classList.contains("notes")), true);
+    assert.deepEqual((await directoryRows(page)).map((row) => row[5]), ["", "", ""]);
+    await drop(page, "#directory", [["more.text", Buffer.from("x\n")]]);
+    await page.waitForSelector("#put-report:not([hidden])");
+    assert.equal(await text(page, "#put-report"), "more.text → MORE.TEXT (text)");
+    const counted = await page.$$eval("#files tbody tr:not(.past)", (rows) => rows.map((r) => r.cells[0].textContent));
+    assert.deepEqual(counted, ["HELLO.TEXT", "HELLO.CODE", "MORE.TEXT"]);
     assert.deepEqual(problems, []);
   });
 });
@@ -257,6 +280,88 @@ describe("what is no sound volume gives a message, never an exception", () => {
       assert.equal(await page.$eval("#message", (e) => e.hidden), false);
       assert.equal(await page.$eval("#directory", (e) => e.hidden), true);
       assert.deepEqual(problems, []);
+    });
+  }
+});
+
+// The distance of two colours as the eye tells them apart (CIE 1976: straight in L*a*b*), from the
+// browser's "rgb(r, g, b)".
+function colourDistance(one, other) {
+  const lab = (css) => {
+    const [r, g, b] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    const f = (t) => (t > 216 / 24389 ? Math.cbrt(t) : (24389 / 27 * t + 16) / 116);
+    const [x, y, z] = [(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+      (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883].map(f);
+    return [116 * y - 16, 500 * (x - y), 200 * (y - z)];
+  };
+  const [a, b] = [lab(one), lab(other)];
+  return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+describe("on a phone, light and dark", () => {
+  test("at 320 px every column of the file list is on the screen, and the list is near the top", async () => {
+    const { page, problems } = await openPage();
+    await page.setViewport({ width: 320, height: 640 });
+    await pick(page, "many.dsk");
+    const layout = await page.evaluate(() => ({
+      width: window.innerWidth,
+      pageWidth: document.documentElement.scrollWidth,
+      listTop: document.querySelector("#files").getBoundingClientRect().top + window.scrollY,
+      legendHeight: document.querySelector("#legend").getBoundingClientRect().height,
+      rows: Array.from(document.querySelectorAll("#files tbody tr"), (row) =>
+        Array.from(row.cells)
+          .filter((cell) => getComputedStyle(cell).display !== "none")
+          .map((cell) => {
+            const box = cell.getBoundingClientRect();
+            return { text: cell.textContent, left: box.left, right: box.right, clipped: cell.scrollWidth > cell.clientWidth };
+          })),
+    }));
+    assert.equal(layout.rows.length, 21);
+    assert.ok(layout.pageWidth <= layout.width, `the page is ${layout.pageWidth} px wide`);
+    for (const row of layout.rows) {
+      assert.deepEqual(row.map((cell) => cell.text).slice(1), ["data", /[123]/.exec(row[2].text)[0], row[3].text, "1986-12-15"]);
+      for (const cell of row) {
+        assert.ok(cell.left >= 0 && cell.right <= layout.width && !cell.clipped, `${row[0].text}: ${JSON.stringify(cell)}`);
+      }
+    }
+    // The list within two screenfuls of the top, and the map's keys of 21 files in half a screen.
+    assert.ok(layout.listTop < 2 * 640, `the file list starts ${layout.listTop} px down`);
+    assert.ok(layout.legendHeight <= 320, `the legend is ${layout.legendHeight} px high`);
+    assert.deepEqual(problems, []);
+  });
+
+  for (const scheme of ["light", "dark"]) {
+    test(`the map's files: neighbours told apart, none taken for boot, directory, free or bad (${scheme})`, async () => {
+      const { page } = await openPage();
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      await pick(page, "many.dsk");
+      const { keys, bad } = await page.evaluate(() => {
+        const probe = Object.assign(document.createElement("span"), { hidden: true });
+        probe.style.color = "var(--bad)";
+        document.body.append(probe);
+        return {
+          keys: Array.from(document.querySelectorAll("#legend li"), (item) =>
+            [item.textContent, getComputedStyle(item.querySelector("span")).backgroundColor]),
+          bad: getComputedStyle(probe).color,
+        };
+      });
+      assert.deepEqual(keys.slice(0, 3).map(([name]) => name), ["boot", "directory", "free"]);
+      const reserved = [...keys.slice(0, 3), ["claimed twice", bad]];
+      const files = keys.slice(3);
+      assert.equal(files.length, 21);
+      files.forEach(([name, colour], i) => {
+        if (i + 1 < files.length) {
+          const apart = colourDistance(colour, files[i + 1][1]);
+          assert.ok(apart >= 45, `${name} ${colour} and ${files[i + 1][0]} ${files[i + 1][1]}: ${apart.toFixed(0)} apart`);
+        }
+        for (const [mark, markColour] of reserved) {
+          const apart = colourDistance(colour, markColour);
+          assert.ok(apart >= 40, `${name} ${colour} and ${mark} ${markColour}: ${apart.toFixed(0)} apart`);
+        }
+      });
     });
   }
 });

@@ -1,10 +1,12 @@
 // Writes the images the page's browser test and bench drop on the page, built by the test fixtures:
 // a DOS-order floppy with a TEXT, a code and a data file, the same volume in block order and as a
-// 2IMG, an 800 KB volume, one with a damaged directory, and two files that are no volume at all.
+// 2IMG, an 800 KB volume, one with a damaged directory, one that had a file removed (an entry past
+// the file count), one of 21 files, and two files that are no volume at all.
 // Usage: web_fixtures FOLDER
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/disk_images.h"
 
@@ -29,6 +31,20 @@ int main(int argc, char** argv) {
   Bytes damaged = volume;
   fixtures::PutDirectoryWord(damaged, 2, 0, 8);
   fixtures::WriteFile(folder + "/damaged.dsk", fixtures::ScatterToDosOrder(damaged));
+  // SCORES is left past the count, as removing the last file leaves it: a note, no damage.
+  Bytes removed = volume;
+  fixtures::PutDirectoryWord(removed, 0, 16, 2);
+  fixtures::WriteFile(folder + "/removed.dsk", fixtures::ScatterToDosOrder(removed));
+  // Names of 7 to 14 characters, in files of one to three blocks.
+  std::vector<fixtures::VolumeFile> many;
+  for (int i = 0; i < 21; ++i) {
+    const std::string name = std::string("CHAPTER").substr(0, 1 + i % 7) + std::to_string(i + 1) +
+                             (i % 3 == 0   ? ".TEXT"
+                              : i % 3 == 1 ? ".CODE"
+                                           : ".DATA");
+    many.push_back({name, 5, Bytes(512 * (1 + i % 3), static_cast<std::uint8_t>(i)), 512});
+  }
+  fixtures::WriteFile(folder + "/many.dsk", fixtures::ScatterToDosOrder(fixtures::BuildPascalVolume("MANY", many)));
   std::mt19937 random(26);
   Bytes noise(fixtures::ImageSize);
   for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
