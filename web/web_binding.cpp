@@ -250,6 +250,8 @@ class Session {
       }
       lines.push_back(Shown(hostName) + " \u2192 " + Shown(put.file.name) + " (" + volume::KindName(put.file.kind) +
                       ")");
+      // What the put did beyond the file: an entry past the count whose slot or blocks it took.
+      for (const std::string& notice : put.outcome.notices) lines.push_back("Note: " + Shown(notice) + ".");
     }
     if (changed == volume_) return finish(false);
     if (const std::vector<std::string> wrong = volume::VerifyChange(volume_, changed, expected); !wrong.empty()) {

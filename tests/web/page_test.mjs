@@ -245,7 +245,12 @@ describe("putting host files", () => {
     assert.deepEqual((await directoryRows(page)).map((row) => row[5]), ["", "", ""]);
     await drop(page, "#directory", [["more.text", Buffer.from("x\n")]]);
     await page.waitForSelector("#put-report:not([hidden])");
-    assert.equal(await text(page, "#put-report"), "more.text → MORE.TEXT (text)");
+    // The count grows into the slot that held SCORES, and the report says so.
+    assert.equal(
+      await text(page, "#put-report"),
+      "more.text → MORE.TEXT (text)" +
+        "Note: entry 3, past the file count, held SCORES (blocks 13-14); a file now takes its slot.",
+    );
     const counted = await page.$$eval("#files tbody tr:not(.past)", (rows) => rows.map((r) => r.cells[0].textContent));
     assert.deepEqual(counted, ["HELLO.TEXT", "HELLO.CODE", "MORE.TEXT"]);
     assert.deepEqual(problems, []);
