@@ -41,6 +41,14 @@ Bytes FilerRemovedTwo() {
   return volume;
 }
 
+// A removed file whose blocks a later file took: the entry past the count lies under HELLO.CODE.
+Bytes RemovedAndReused() {
+  Bytes volume = FilerRemovedLast(1);
+  fixtures::PutDirectoryWord(volume, 3, 0, 11);
+  fixtures::PutDirectoryWord(volume, 3, 2, 13);
+  return volume;
+}
+
 // A volume with a duplicate directory whose copies differ only past the file count.
 Bytes DuplicateDifferingPastTheCount() {
   Bytes volume = fixtures::BuildPascalVolume(
@@ -57,13 +65,15 @@ struct Healthy {
   const char* what;
   Bytes volume;
   int notes;
-  std::string pastCount;  // a file listed past the count, "" for none
+  std::string pastCount;  // a file listed past the count whose bytes are whole, "" for none
+  std::string nextSlot;   // the file past the count in the slot a put takes, "" for none
 };
 
 std::vector<Healthy> HealthyDisks() {
-  return {{"the last file removed", FilerRemovedLast(1), 1, "SCORES"},
-          {"two files removed by the Filer", FilerRemovedTwo(), 1, "SCORES"},
-          {"duplicate directory differing past the count", DuplicateDifferingPastTheCount(), 0, ""}};
+  return {{"the last file removed", FilerRemovedLast(1), 1, "SCORES", "SCORES"},
+          {"two files removed by the Filer", FilerRemovedTwo(), 1, "SCORES", "SCORES"},
+          {"duplicate directory differing past the count", DuplicateDifferingPastTheCount(), 0, "", ""},
+          {"a removed file's blocks taken by another", RemovedAndReused(), 1, "", "SCORES"}};
 }
 
 TEST(HealthyDisks, EveryReadCommandExitsZeroAndNotesAreOnlyListed) {
@@ -140,16 +150,22 @@ TEST(HealthyDisks, EveryChangeWorksAndSparesWhatLiesPastTheCount) {
       const Bytes after = fixtures::ReadFile(image);
       // Crunch has nothing to do where no gap lies below a file.
       if (change[0] != "crunch") EXPECT_NE(after, disk.volume);
-      // A put makes the count one higher: on the Filer's disks that slot held SCORES, and so says.
-      const bool slotTaken = change[0] == "put" && !disk.pastCount.empty();
-      EXPECT_EQ(run.err.find("past the file count, held SCORES") != std::string::npos, slotTaken) << run.err;
-      if (!slotTaken) EXPECT_EQ(run.err, "");
+      // Whatever else is said is a note; a put makes the count one higher, and says whose slot
+      // past the count it took.
+      for (std::size_t at = 0; at < run.err.size(); at = run.err.find('\n', at) + 1) {
+        EXPECT_NE(run.err.find(": note: ", at), std::string::npos) << run.err;
+      }
+      const bool slotTaken = change[0] == "put" && !disk.nextSlot.empty();
+      EXPECT_EQ(run.err.find("past the file count, held " + disk.nextSlot) != std::string::npos, slotTaken) << run.err;
       if (change[0] == "put") {
         const volume::DirectoryEntry* put = volume::FindEntry(*volume::ReadDirectory(after), "NEW.BIN");
         ASSERT_NE(put, nullptr);
-        EXPECT_TRUE(put->nextBlock <= 13 || put->firstBlock >= 15) << "the put took the blocks past the count";
+        for (const volume::DirectoryEntry& spared : volume::ReadDirectory(disk.volume)->pastCount) {
+          EXPECT_TRUE(put->nextBlock <= spared.firstBlock || put->firstBlock >= spared.nextBlock)
+              << "the put took the blocks of " << spared.name;
+        }
       }
-      const bool stillThere = !disk.pastCount.empty() && !(change[0] == "put" && disk.notes == 1);
+      const bool stillThere = !disk.pastCount.empty() && change[0] != "put";
       if (stillThere) EXPECT_EQ(Cli({"cat", image, "SCORES"}).out, std::string(812, 'Z'));
     }
   }
