@@ -25,7 +25,7 @@ struct EditOutcome {
   std::string message;
   // What a change that succeeded did beyond what was asked, one line each, for the user to be told:
   // an entry past the file count it overwrote, a file only the duplicate directory listed.
-  std::vector<std::string> notices;
+  std::vector<std::string> notices{};
   bool Ok() const { return failure == EditFailure::None; }
 };
 

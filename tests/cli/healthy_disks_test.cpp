@@ -160,7 +160,8 @@ TEST(HealthyDisks, EveryChangeWorksAndSparesWhatLiesPastTheCount) {
       if (change[0] == "put") {
         const volume::DirectoryEntry* put = volume::FindEntry(*volume::ReadDirectory(after), "NEW.BIN");
         ASSERT_NE(put, nullptr);
-        for (const volume::DirectoryEntry& spared : volume::ReadDirectory(disk.volume)->pastCount) {
+        const volume::Directory before = *volume::ReadDirectory(disk.volume);
+        for (const volume::DirectoryEntry& spared : before.pastCount) {
           EXPECT_TRUE(put->nextBlock <= spared.firstBlock || put->firstBlock >= spared.nextBlock)
               << "the put took the blocks of " << spared.name;
         }
