@@ -158,7 +158,8 @@ TEST(HealthyDisks, EveryChangeWorksAndSparesWhatLiesPastTheCount) {
       const bool slotTaken = change[0] == "put" && !disk.nextSlot.empty();
       EXPECT_EQ(run.err.find("past the file count, held " + disk.nextSlot) != std::string::npos, slotTaken) << run.err;
       if (change[0] == "put") {
-        const volume::DirectoryEntry* put = volume::FindEntry(*volume::ReadDirectory(after), "NEW.BIN");
+        const volume::Directory changed = *volume::ReadDirectory(after);
+        const volume::DirectoryEntry* put = volume::FindEntry(changed, "NEW.BIN");
         ASSERT_NE(put, nullptr);
         const volume::Directory before = *volume::ReadDirectory(disk.volume);
         for (const volume::DirectoryEntry& spared : before.pastCount) {
@@ -196,7 +197,8 @@ Bytes WithBadBlocks() {
 }
 
 bool BadBlocksKept(const Bytes& volume) {
-  const volume::DirectoryEntry* bad = volume::FindEntry(*volume::ReadDirectory(volume), "BAD.BAD");
+  const volume::Directory directory = *volume::ReadDirectory(volume);
+  const volume::DirectoryEntry* bad = volume::FindEntry(directory, "BAD.BAD");
   return bad != nullptr && bad->kind == 1 && bad->firstBlock == 20 && bad->nextBlock == 22;
 }
 
@@ -268,7 +270,8 @@ TEST(DuplicateDirectory, AForcedChangeSparesWhatOnlyTheCopyListsAndSaysItIsDropp
                          "listed"),
             std::string::npos)
       << put.err;
-  const volume::DirectoryEntry* big = volume::FindEntry(*volume::ReadDirectory(fixtures::ReadFile(image)), "BIG.BIN");
+  const volume::Directory changed = *volume::ReadDirectory(fixtures::ReadFile(image));
+  const volume::DirectoryEntry* big = volume::FindEntry(changed, "BIG.BIN");
   ASSERT_NE(big, nullptr);
   EXPECT_GE(big->firstBlock, 48);
   // The copies are in step again, and EXTRA's bytes are where they were.
