@@ -179,8 +179,9 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
     if (placement == Placement::FirstFit && chosen == nullptr && size >= needed) chosen = &gap;
   }
   if (chosen == nullptr || chosen->nextBlock - chosen->firstBlock < needed) {
-    return Fail(EditFailure::NoRoom, name + " needs " + std::to_string(needed) + " blocks; the largest gap is " +
-                                         std::to_string(largest) + " blocks");
+    return Fail(EditFailure::NoRoom, name + " needs " + std::to_string(needed) + (needed == 1 ? " block" : " blocks") +
+                                         "; the largest gap is " + std::to_string(largest) +
+                                         (largest == 1 ? " block" : " blocks"));
   }
   // The last block's tail is zeroed: nothing of what the blocks held before is left behind.
   const std::size_t start = static_cast<std::size_t>(chosen->firstBlock) * BlockBytes;

@@ -16,11 +16,13 @@ namespace {
 constexpr int Differ = 1;
 constexpr int Trouble = 2;
 
-// "kind text / code; date 1986-12-15 / 2026-12-16; bytes from byte 1030 (2048 / 2560)"
+// "name HELLO.TEXT / hello.text; kind text / code; date 1986-12-15 / 2026-12-16; bytes from byte
+// 1030 (2048 / 2560)"
 std::string FileDifferences(const volume::FileComparison& file) {
   const volume::ComparedFile& a = *file.first;
   const volume::ComparedFile& b = *file.second;
   std::vector<std::string> parts;
+  if (file.nameDiffers) parts.push_back("name " + Printable(a.name) + " / " + Printable(b.name));
   if (file.kindDiffers) parts.push_back("kind " + volume::KindName(a.kind) + " / " + volume::KindName(b.kind));
   if (file.dateDiffers) parts.push_back("date " + DateText(a.date) + " / " + DateText(b.date));
   if (file.bytesDiffer) {
@@ -39,6 +41,7 @@ void SideJson(JsonWriter& json, const std::string& key, const std::optional<volu
   if (!side) return;
   json.Key(key)
       .BeginObject()
+      .VolumeMember("name", side->name)
       .Member("kind", volume::KindName(side->kind))
       .DateMembers(side->date)
       .Member("bytes", static_cast<std::int64_t>(side->bytes.size()))
@@ -72,6 +75,7 @@ void WriteJson(std::ostream& out, const LoadedImage& first, const LoadedImage& s
   for (const volume::FileComparison& file : comparison.files) {
     json.BeginObject().VolumeMember("name", file.name).Member("status", Status(file));
     json.Key("differs_in").BeginArray();
+    if (file.nameDiffers) json.String("name");
     if (file.kindDiffers) json.String("kind");
     if (file.dateDiffers) json.String("date");
     if (file.bytesDiffer) json.String("bytes");
@@ -147,13 +151,14 @@ Command DiffCommand() {
       .options = {{.longName = "all", .shortName = 'a', .description = "list the files that are the same too"},
                   {.longName = "json", .description = "one JSON object"}},
       .description =
-          "Compares two volumes file by file, by name: the files only one of them holds, and for the\n"
-          "others whether kind, date and bytes agree (the first byte where they part is given), then the\n"
-          "volumes' names, dates and sizes. Where a file lies and the order of the directory do not\n"
-          "count, nor the image's sector order: a DOS-order image and the block-order image of the same\n"
-          "volume are the same. The last line counts the files. Exits 0 when the volumes are the same, 1\n"
-          "when they differ, and 2 when an image cannot be read, its directory is damaged, or the\n"
-          "arguments do not fit, as cmp does.\n",
+          "Compares two volumes file by file, by name ignoring letter case as the p-System does: the\n"
+          "files only one of them holds (a name held twice by one volume and once by the other leaves one\n"
+          "file over), and for the others whether name, kind, date and bytes agree (the first byte where\n"
+          "they part is given), then the volumes' names, dates and sizes. Where a file lies and the order\n"
+          "of the directory do not count, nor the image's sector order: a DOS-order image and the\n"
+          "block-order image of the same volume are the same. The last line counts the files. Exits 0 when\n"
+          "the volumes are the same, 1 when they differ, and 2 when an image cannot be read, its directory\n"
+          "is damaged, standard output cannot be written, or the arguments do not fit, as cmp does.\n",
       .run = RunDiff,
       .usageExit = Trouble,
   };
