@@ -56,10 +56,10 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   try {
     return RunCommand(*command, std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err, steps);
   } catch (const std::bad_alloc&) {
-    err << "trovik-cli " << Printable(name) << ": not enough memory\n";
+    err << "trovik-cli " << command->name << ": not enough memory\n";
     return UsageOrIoError;
   } catch (const std::exception& failure) {
-    err << "trovik-cli " << Printable(name) << ": " << failure.what() << "\n";
+    err << "trovik-cli " << command->name << ": " << failure.what() << "\n";
     return UsageOrIoError;
   }
 }

@@ -93,7 +93,7 @@ std::wstring MutexName(const std::wstring& path, HANDLE file) {
 // so nothing is left behind.
 class HolderNote {
  public:
-  HolderNote(const std::wstring& name) {
+  explicit HolderNote(const std::wstring& name) {
     for (const wchar_t* scope : {L"Global\\", L"Local\\"}) {
       mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
                                     (scope + NoteName(name)).c_str());
