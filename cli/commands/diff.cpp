@@ -153,12 +153,13 @@ Command DiffCommand() {
       .description =
           "Compares two volumes file by file, by name ignoring letter case as the p-System does: the\n"
           "files only one of them holds (a name held twice by one volume and once by the other leaves one\n"
-          "file over), and for the others whether name, kind, date and bytes agree (the first byte where\n"
-          "they part is given), then the volumes' names, dates and sizes. Where a file lies and the order\n"
-          "of the directory do not count, nor the image's sector order: a DOS-order image and the\n"
-          "block-order image of the same volume are the same. The last line counts the files. Exits 0 when\n"
-          "the volumes are the same, 1 when they differ, and 2 when an image cannot be read, its directory\n"
-          "is damaged, standard output cannot be written, or the arguments do not fit, as cmp does.\n",
+          "file over), and for the others whether the name's letter case, kind, date and bytes agree (the\n"
+          "first byte where they part is given), then the volumes' names, dates and sizes. Where a file\n"
+          "lies and the order of the directory do not count, nor the image's sector order: a DOS-order\n"
+          "image and the block-order image of the same volume are the same. The last line counts the\n"
+          "files. Exits 0 when the volumes are the same, 1 when they differ, and 2 when an image cannot be\n"
+          "read, its directory is damaged, standard output cannot be written, or the arguments do not\n"
+          "fit, as cmp does.\n",
       .run = RunDiff,
       .usageExit = Trouble,
   };
