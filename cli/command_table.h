@@ -43,7 +43,8 @@ struct Command {
   std::vector<Option> options{};
   std::string description{};  // --help's prose, between the usage line and the options
   int (*run)(CommandRun& run) = nullptr;
-  // The exit code of arguments that do not fit: diff keeps 1 for volumes that differ, as cmp does.
+  // The exit code of arguments that do not fit and of a standard output that cannot be written:
+  // diff keeps 1 for volumes that differ, as cmp does.
   int usageExit = UsageOrIoError;
 };
 

@@ -56,12 +56,19 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   try {
     return RunCommand(*command, std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err, steps);
   } catch (const std::bad_alloc&) {
-    err << "trovik-cli " << Printable(name) << ": not enough memory\n";
+    err << "trovik-cli " << command->name << ": not enough memory\n";
     return UsageOrIoError;
   } catch (const std::exception& failure) {
-    err << "trovik-cli " << Printable(name) << ": " << failure.what() << "\n";
+    err << "trovik-cli " << command->name << ": " << failure.what() << "\n";
     return UsageOrIoError;
   }
+}
+
+// The command a run's arguments name ("help CMD" names CMD), or null.
+const Command* CommandOf(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return nullptr;
+  if (arguments[0] == "help" && arguments.size() == 2) return FindCommand(arguments[1]);
+  return FindCommand(arguments[0]);
 }
 
 }  // namespace
@@ -79,8 +86,12 @@ int RunTrovikCli(const std::vector<std::string>& arguments, std::ostream& out, s
   if (!out) {
     const auto* standard = dynamic_cast<const StandardOutput*>(out.rdbuf());
     const std::string reason = standard != nullptr && !standard->Failure().empty() ? ": " + standard->Failure() : "";
-    err << "trovik-cli: cannot write to standard output" << reason << "\n";
-    code = std::max(code, static_cast<int>(UsageOrIoError));
+    // The line names the command, as every diagnostic of a command does; the code is the
+    // command's for trouble, which for diff is 2, since its 1 says the volumes differ.
+    const Command* command = CommandOf(arguments);
+    err << "trovik-cli" << (command != nullptr ? " " + command->name : "") << ": cannot write to standard output"
+        << reason << "\n";
+    code = std::max(code, command != nullptr ? command->usageExit : static_cast<int>(UsageOrIoError));
   }
   return code;
 }

@@ -19,6 +19,16 @@ std::size_t Utf8Length(std::string_view text, std::size_t at, char32_t& value) {
   return platform::utf8::DecodeNext(text, next, value) ? next - at : 0;
 }
 
+// Characters that print nothing yet change what a terminal shows around them: the marks,
+// embeddings, overrides and isolates that reorder a line (a name could show its end first), the
+// zero-width spaces and joiners and the byte-order mark (two names could look alike), and the line
+// and paragraph separators.
+bool Invisible(char32_t value) {
+  return value == 0x061C || value == 0x180E || (value >= 0x200B && value <= 0x200F) ||
+         (value >= 0x2028 && value <= 0x202E) || (value >= 0x2060 && value <= 0x2064) ||
+         (value >= 0x2066 && value <= 0x206F) || value == 0xFEFF;
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& text, bool bytesAsCodes) {
@@ -59,12 +69,12 @@ std::string Printable(const std::string& text) {
     }
     char32_t value = 0;
     std::size_t length = code >= 0x80 ? Utf8Length(text, i, value) : 0;
-    if (length > 0 && value >= 0xA0) {
+    if (length > 0 && value >= 0xA0 && !Invisible(value)) {
       shown.append(text, i, length);
       i += length - 1;
       continue;
     }
-    // A C1 control character shows all of its bytes; anything else shows the one byte.
+    // A C1 control or an invisible character shows all of its bytes; anything else the one byte.
     length = std::max<std::size_t>(length, 1);
     for (std::size_t j = 0; j < length; ++j) {
       char escaped[8];

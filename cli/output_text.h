@@ -16,7 +16,9 @@ std::string JsonString(const std::string& text, bool bytesAsCodes = false);
 
 // A name from a volume or a host folder (or a line holding one) as it may reach a terminal: the
 // one rule for all text output and diagnostics. Printable ASCII and UTF-8 characters stay; control
-// characters (below 0x20, DEL, and U+0080 to U+009F) and bytes that are no UTF-8 become \xHH.
+// characters (below 0x20, DEL, and U+0080 to U+009F), the invisible characters that reorder a line
+// or hide in it (bidirectional marks, embeddings, overrides and isolates, zero-width spaces and
+// joiners, the byte-order mark) and bytes that are no UTF-8 become \xHH, a byte each.
 std::string Printable(const std::string& text);
 
 // "1 file", "2 files": a count and its noun.

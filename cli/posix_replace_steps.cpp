@@ -1,6 +1,7 @@
 // POSIX steps of a safe write: a temporary file (given the image's owner, group and mode when it
 // replaces one), written, fsync'ed, renamed over the target or linked to it, and an fsync of the
-// folder so that the new name itself survives a crash; an image is held by an flock on it meanwhile.
+// folder so that the new name itself survives a crash; an image is held by an flock on it meanwhile,
+// and the holder's process id is noted for the runs that wait, in a lock of another kind.
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -11,7 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <vector>
 
 #include "cli/host_files.h"
@@ -147,6 +151,87 @@ class PosixHeldImage : public HeldImage {
   bool unlocked_;
 };
 
+// flock tells nobody who holds a lock, so the holder notes its process id where a waiter can ask
+// for it: a read lock of one byte at NoteStart + pid, a record lock that the system lets go with the
+// flock when the file is closed or the process ends, and that a waiter's F_GETLK reports, offset
+// and all. It lies far past the end of any image and is of another kind than the flock, so it
+// neither holds off nor lets in anything else. Where the system has them, locks of the open file
+// (OFD) are taken, so that no other descriptor the run closes on the image lets the note go.
+constexpr off_t NoteStart = off_t{1} << 40;
+constexpr off_t NoteSpan = off_t{1} << 32;
+#ifdef F_OFD_SETLK
+constexpr int SetNote = F_OFD_SETLK;
+constexpr int GetNote = F_OFD_GETLK;
+#else
+constexpr int SetNote = F_SETLK;
+constexpr int GetNote = F_GETLK;
+#endif
+
+// Without the note a waiter is told less; the lock itself is had already.
+void NoteHolder(int fd) {
+  struct flock note {};
+  note.l_type = F_RDLCK;
+  note.l_whence = SEEK_SET;
+  note.l_start = NoteStart + ::getpid();
+  note.l_len = 1;
+  ::fcntl(fd, SetNote, &note);
+}
+
+// The process id the holder of the image open as `fd` noted, or 0.
+long NotedHolder(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = NoteStart;
+  probe.l_len = NoteSpan;
+  if (::fcntl(fd, GetNote, &probe) != 0 || probe.l_type == F_UNLCK) return 0;
+  if (probe.l_len != 1 || probe.l_start <= NoteStart || probe.l_start >= NoteStart + NoteSpan) return 0;
+  return static_cast<long>(probe.l_start - NoteStart);
+}
+
+// Whether the process is stopped (by Ctrl-Z or SIGSTOP), as /proc tells where there is one: the
+// state after the command's name in parentheses.
+bool Stopped(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const std::size_t name = text.rfind(')');
+  return name != std::string::npos && name + 2 < text.size() && (text[name + 2] == 'T' || text[name + 2] == 't');
+}
+
+// The exclusive lock on the image open as `fd`, waited for as long as another run holds it; 0 when
+// had. flock waits without a time limit, so the first half second is spent asking again at growing
+// intervals; then the wait is told (once a run: `told`), naming the holder when its note can be
+// read, and the rest of it is flock's own.
+int LockImage(int fd, const WaitingNotice& waiting, bool& told) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno != EWOULDBLOCK && errno != EINTR) return -1;
+  if (waiting && !told) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    long pause = 1'000'000;  // nanoseconds
+    for (;;) {
+      const timespec interval{0, pause};
+      ::nanosleep(&interval, nullptr);
+      pause = std::min(pause * 2, 25'000'000L);
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+      if (errno != EWOULDBLOCK && errno != EINTR) return -1;
+      const Clock::duration waited = Clock::now() - start;
+      if (waited < std::chrono::milliseconds(500)) continue;
+      // The holder notes itself an instant after it has the lock: a second more lets it.
+      const long holder = NotedHolder(fd);
+      if (holder == 0 && waited < std::chrono::milliseconds(1500)) continue;
+      waiting(holder == 0 ? "" : "pid " + std::to_string(holder) + (Stopped(holder) ? ", stopped" : ""));
+      told = true;
+      break;
+    }
+  }
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  return locked;
+}
+
 }  // namespace
 
 ReplaceSteps& SystemSteps() {
@@ -157,18 +242,18 @@ ReplaceSteps& SystemSteps() {
 // The lock is advisory: it holds off other runs of trovik-cli, not other programs. A file system
 // that has no locks (flock failing with ENOLCK, as NFS without its lock service, or EOPNOTSUPP)
 // leaves the image unlocked, and the change goes on guarded by the last check only.
-HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error) {
+HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error,
+                      const WaitingNotice& waiting) {
   const std::string target = SystemSteps().Resolve(path);
+  bool told = false;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       error = Reason();
       return HoldOutcome::Failed;
     }
-    int locked;
-    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    const bool unlocked = locked != 0;
+    const bool unlocked = LockImage(fd, waiting, told) != 0;
+    if (!unlocked) NoteHolder(fd);
     struct stat info {
     }, named{};
     if (::fstat(fd, &info) != 0) {

@@ -5,6 +5,7 @@
 // behind an interface, one backend per OS; tests install steps that wrap the system's to fail one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -92,9 +93,15 @@ class HeldImage {
 };
 
 enum class HoldOutcome { Held, Changing, Failed };
+// Told once, when a run has waited half a second for another run that changes the image: who that
+// is, as "pid 1234" ("pid 1234, stopped" when that process is stopped), or "" when it cannot be
+// told (a program other than trovik-cli holding the lock, or a file system that keeps no note).
+using WaitingNotice = std::function<void(const std::string& holder)>;
 // Waits until no other run changes the image at `path` (the file it leads to), then holds it.
 // Changing when the name kept leading to other files (other runs replacing it over and over).
-HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error);
+// While it holds the image, the run's process id can be told to the runs that wait for it.
+HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error,
+                      const WaitingNotice& waiting = {});
 
 // Whether the file is marked read-only: no write permission bit at all on POSIX (root too), the
 // read-only attribute on Windows.

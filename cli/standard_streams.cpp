@@ -1,7 +1,9 @@
 // Standard input and output standing in for a file named "-".
 #include "cli/standard_streams.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include "cli/host_files.h"
@@ -34,15 +36,19 @@ bool ReadFileOperandStart(const std::string& path, std::size_t limit, volume::By
   std::istream& in = StandardInput();
   bytes.clear();
   char chunk[65536];
+  // A failed read leaves its reason in errno (a folder given as standard input: EISDIR).
+  errno = 0;
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     bytes.insert(bytes.end(), chunk, chunk + in.gcount());
     if (bytes.size() > host::LargestImage) {
-      error = "standard input is too large for a disk image (more than " + std::to_string(host::LargestImage) + " bytes)";
+      error =
+          "standard input is too large for a disk image (more than " + std::to_string(host::LargestImage) + " bytes)";
       return false;
     }
   }
   if (in.bad()) {
-    error = "cannot read standard input";
+    const int reason = errno;
+    error = "cannot read standard input" + (reason != 0 ? ": " + std::string(std::strerror(reason)) : "");
     return false;
   }
   fileBytes = bytes.size();

@@ -1,9 +1,12 @@
 // Windows steps of a safe write: a TemporaryFile written and flushed, then MoveFileExW with
 // MOVEFILE_WRITE_THROUGH, and MOVEFILE_REPLACE_EXISTING unless an existing file must be kept;
-// names are UTF-8 turned wide. An image is held by a named mutex that stands for it.
+// names are UTF-8 turned wide. An image is held by a named mutex that stands for it, and the
+// holder's process id is noted, for the runs that wait, in a small named memory of the same name.
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "cli/host_files.h"
 #include "cli/replace_steps.h"
@@ -84,12 +87,61 @@ std::wstring MutexName(const std::wstring& path, HANDLE file) {
   return std::wstring(L"trovik-image-") + hex;
 }
 
+// The holder's process id, in a named memory of one DWORD beside the mutex (in the same
+// namespace, or in this session's when the global one is not granted), made once the mutex is had
+// and let go with it: a waiter reads who it waits for. The memory lives while a handle to it does,
+// so nothing is left behind.
+class HolderNote {
+ public:
+  explicit HolderNote(const std::wstring& name) {
+    for (const wchar_t* scope : {L"Global\\", L"Local\\"}) {
+      mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
+                                    (scope + NoteName(name)).c_str());
+      if (mapping_ != nullptr) break;
+    }
+    if (mapping_ == nullptr) return;
+    view_ = static_cast<volatile DWORD*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(DWORD)));
+    if (view_ != nullptr) *view_ = GetCurrentProcessId();
+  }
+  ~HolderNote() {
+    if (view_ != nullptr) {
+      *view_ = 0;  // a waiter that still has the memory open must not read this run
+      UnmapViewOfFile(const_cast<DWORD*>(view_));
+    }
+    if (mapping_ != nullptr) CloseHandle(mapping_);
+  }
+  HolderNote(const HolderNote&) = delete;
+  HolderNote& operator=(const HolderNote&) = delete;
+
+  // The process id noted for the image the mutex `name` stands for, or 0.
+  static DWORD Read(const std::wstring& name) {
+    for (const wchar_t* scope : {L"Global\\", L"Local\\"}) {
+      HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, (scope + NoteName(name)).c_str());
+      if (mapping == nullptr) continue;
+      DWORD pid = 0;
+      if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(DWORD))) {
+        pid = *static_cast<const volatile DWORD*>(view);
+        UnmapViewOfFile(view);
+      }
+      CloseHandle(mapping);
+      if (pid != 0) return pid;
+    }
+    return 0;
+  }
+
+ private:
+  static std::wstring NoteName(const std::wstring& name) { return name + L"-holder"; }
+  HANDLE mapping_ = nullptr;
+  volatile DWORD* view_ = nullptr;
+};
+
 class Win32HeldImage : public HeldImage {
  public:
-  Win32HeldImage(HANDLE mutex, HANDLE file, const BY_HANDLE_FILE_INFORMATION& info)
-      : mutex_(mutex), file_(file), info_(info) {}
+  Win32HeldImage(HANDLE mutex, HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, std::unique_ptr<HolderNote> note)
+      : mutex_(mutex), file_(file), info_(info), note_(std::move(note)) {}
   ~Win32HeldImage() override {
     BeforeRename();
+    note_.reset();
     if (mutex_ != nullptr) {
       ReleaseMutex(mutex_);
       CloseHandle(mutex_);
@@ -135,6 +187,7 @@ class Win32HeldImage : public HeldImage {
   HANDLE mutex_;
   HANDLE file_;
   BY_HANDLE_FILE_INFORMATION info_;
+  std::unique_ptr<HolderNote> note_;
 };
 
 }  // namespace
@@ -149,8 +202,10 @@ ReplaceSteps& SystemSteps() {
 // session of the machine, or else Local, for this one), held until the run ends, through the
 // rename. Runs on other machines sharing the image over the network do not see the mutex, and a
 // mutex that cannot be made leaves the image unlocked; the last check guards it then. A run that
-// ends without letting go leaves the mutex abandoned, which the next run takes.
-HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error) {
+// ends without letting go leaves the mutex abandoned, which the next run takes. A run that has
+// waited half a second says so, naming the holder when its note can be read.
+HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held, std::string& error,
+                      const WaitingNotice& waiting) {
   const std::wstring wide = Wide(path);
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -164,11 +219,19 @@ HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held,
   CloseHandle(file);  // not held open while waiting
   HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
   if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  std::unique_ptr<HolderNote> note;
   if (mutex != nullptr) {
-    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    DWORD waited = WaitForSingleObject(mutex, waiting ? 500 : INFINITE);
+    if (waited == WAIT_TIMEOUT) {
+      const DWORD holder = HolderNote::Read(name);
+      waiting(holder == 0 ? "" : "pid " + std::to_string(holder));
+      waited = WaitForSingleObject(mutex, INFINITE);
+    }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
       CloseHandle(mutex);
       mutex = nullptr;
+    } else {
+      note = std::make_unique<HolderNote>(name);
     }
   }
   file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -177,13 +240,14 @@ HoldOutcome HoldImage(const std::string& path, std::unique_ptr<HeldImage>& held,
   if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info)) {
     Failed(error);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    note.reset();
     if (mutex != nullptr) {
       ReleaseMutex(mutex);
       CloseHandle(mutex);
     }
     return HoldOutcome::Failed;
   }
-  held = std::make_unique<Win32HeldImage>(mutex, file, info);
+  held = std::make_unique<Win32HeldImage>(mutex, file, info, std::move(note));
   return HoldOutcome::Held;
 }
 

@@ -1,6 +1,7 @@
 // Two volumes compared file by file, as a reader of each sees them: which files only one holds,
-// and for those both hold, whether kind, date and bytes agree. Where a file lies and the order of
-// the directory do not count, so a volume and its copy in the other sector order are the same.
+// and for those both hold, whether name, kind, date and bytes agree. Files are paired by name
+// ignoring letter case, as the p-System finds them. Where a file lies and the order of the
+// directory do not count, so a volume and its copy in the other sector order are the same.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace volume {
 
 // One volume's side of a file.
 struct ComparedFile {
+  std::string name;  // as stored
   int kind = 0;
   std::uint16_t dateWord = 0;
   PDate date;
@@ -21,7 +23,7 @@ struct ComparedFile {
 };
 
 struct FileComparison {
-  std::string name;
+  std::string name;                   // the first volume's, else the second's
   std::optional<ComparedFile> first;  // empty when only the second volume holds it
   std::optional<ComparedFile> second;
   bool kindDiffers = false;
@@ -35,11 +37,14 @@ struct VolumeComparison {
   bool nameDiffers = false;
   bool dateDiffers = false;
   bool blocksDiffer = false;
-  std::vector<FileComparison> files;  // by name
+  std::vector<FileComparison> files;  // by name, ignoring letter case
   bool Same() const;
 };
 
-// The volumes are block order, each with its directory as read; files are matched by name exactly.
+// The volumes are block order, each with its directory as read. Files are paired by name ignoring
+// letter case. A name that one directory holds more often than the other (a second file of one
+// name is damage, but the bytes are there) leaves the extra files unpaired, so that such volumes
+// differ; among files of one name, those that are the same are paired first.
 VolumeComparison CompareVolumes(ByteSpan first, const Directory& firstDirectory, ByteSpan second,
                                 const Directory& secondDirectory);
 

@@ -230,8 +230,9 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
   std::optional<FreeGap> chosen = choose(GapsBetween(directory.FilesStart(), volumeBlocks, all), largest);
   if (!chosen) chosen = choose(GapsBetween(directory.FilesStart(), volumeBlocks, taken), largest);
   if (!chosen) {
-    return Fail(EditFailure::NoRoom, name + " needs " + std::to_string(needed) + " blocks; the largest gap is " +
-                                         std::to_string(largest) + " blocks");
+    return Fail(EditFailure::NoRoom, name + " needs " + std::to_string(needed) + (needed == 1 ? " block" : " blocks") +
+                                         "; the largest gap is " + std::to_string(largest) +
+                                         (largest == 1 ? " block" : " blocks"));
   }
   const int first = chosen->firstBlock;
   const int next = first + needed;

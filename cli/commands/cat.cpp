@@ -17,9 +17,9 @@ void ReportOddities(const volume::DecodedText& decoded, const std::string& name,
   char first[64];
   std::snprintf(first, sizeof first, "first 0x%02X at offset %zu", decoded.oddities[0].byte,
                 decoded.oddities[0].offset);
-  reporter.Err() << "trovik-cli: " << Printable(name) << ": "
-                 << Plural(static_cast<int>(decoded.oddities.size()), "byte")
-                 << (decoded.oddities.size() == 1 ? " that is" : " that are") << " not plain text (" << first << ")\n";
+  reporter.Fail(Done, name,
+                Plural(static_cast<int>(decoded.oddities.size()), "byte") +
+                    (decoded.oddities.size() == 1 ? " that is" : " that are") + " not plain text (" + first + ")");
 }
 
 int RunCat(CommandRun& run) {

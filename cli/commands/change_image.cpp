@@ -72,8 +72,8 @@ std::string DescribeFile(const volume::Bytes& volume, const std::string& name) {
   const volume::Directory directory = *volume::ReadDirectory(volume);
   const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
   if (entry == nullptr) return name;
-  return entry->name + " (" + volume::KindName(entry->kind) + ", " + std::to_string(entry->Length()) + " bytes in " +
-         std::to_string(entry->nextBlock - entry->firstBlock) + " blocks from block " +
+  return entry->name + " (" + volume::KindName(entry->kind) + ", " + Plural(static_cast<int>(entry->Length()), "byte") +
+         " in " + Plural(entry->nextBlock - entry->firstBlock, "block") + " from block " +
          std::to_string(entry->firstBlock) + ")";
 }
 
@@ -131,7 +131,11 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
   // another run is never overwritten: that run waits, then reads this change.
   std::unique_ptr<host::HeldImage> held;
   std::string error;
-  switch (host::HoldImage(path, held, error)) {
+  const auto waiting = [&](const std::string& holder) {
+    reporter.Note("waiting for another trovik-cli changing " + Printable(path) +
+                  (holder.empty() ? "" : " (" + holder + ")"));
+  };
+  switch (host::HoldImage(path, held, error, waiting)) {
     case host::HoldOutcome::Held: break;
     case host::HoldOutcome::Changing:
       return reporter.Fail(Refused, path, "the image changed while waiting for it, again and again; nothing changed");

@@ -21,9 +21,8 @@ int RunCrunch(CommandRun& run) {
     const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
     // Bad-block files stay where they are, so the free space may lie in several gaps.
     const std::size_t gaps = volume::FreeGaps(after, blocks).size();
-    const int free = volume::FreeBlocks(after, blocks);
-    out << moved << (moved == 1 ? " file" : " files") << " moved; " << free << (free == 1 ? " block" : " blocks")
-        << " free in " << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
+    out << Plural(moved, "file") << " moved; " << Plural(volume::FreeBlocks(after, blocks), "block") << " free in "
+        << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
     return static_cast<int>(Done);
   });
 }

@@ -16,7 +16,8 @@ namespace {
 constexpr int Differ = 1;
 constexpr int Trouble = 2;
 
-// "kind text / code; date 1986-12-15 / 2026-12-16; bytes from byte 1030 (2048 / 2560)"
+// "kind text / code; date 1986-12-15 / 2026-12-16; bytes from byte
+// 1030 (2048 / 2560)"
 std::string FileDifferences(const volume::FileComparison& file) {
   const volume::ComparedFile& a = *file.first;
   const volume::ComparedFile& b = *file.second;
@@ -39,6 +40,7 @@ void SideJson(JsonWriter& json, const std::string& key, const std::optional<volu
   if (!side) return;
   json.Key(key)
       .BeginObject()
+      .VolumeMember("name", side->name)
       .Member("kind", volume::KindName(side->kind))
       .DateMembers(side->date)
       .Member("bytes", static_cast<std::int64_t>(side->bytes.size()))
@@ -147,13 +149,15 @@ Command DiffCommand() {
       .options = {{.longName = "all", .shortName = 'a', .description = "list the files that are the same too"},
                   {.longName = "json", .description = "one JSON object"}},
       .description =
-          "Compares two volumes file by file, by name: the files only one of them holds, and for the\n"
-          "others whether kind, date and bytes agree (the first byte where they part is given), then the\n"
-          "volumes' names, dates and sizes. Where a file lies and the order of the directory do not\n"
-          "count, nor the image's sector order: a DOS-order image and the block-order image of the same\n"
-          "volume are the same. The last line counts the files. Exits 0 when the volumes are the same, 1\n"
-          "when they differ, and 2 when an image cannot be read, its directory is damaged, or the\n"
-          "arguments do not fit, as cmp does.\n",
+          "Compares two volumes file by file, by name ignoring letter case as the p-System does: the\n"
+          "files only one of them holds (a name held twice by one volume and once by the other leaves one\n"
+          "file over), and for the others whether the kind, date and bytes agree (the\n"
+          "first byte where they part is given), then the volumes' names, dates and sizes. Where a file\n"
+          "lies and the order of the directory do not count, nor the image's sector order: a DOS-order\n"
+          "image and the block-order image of the same volume are the same. The last line counts the\n"
+          "files. Exits 0 when the volumes are the same, 1 when they differ, and 2 when an image cannot be\n"
+          "read, its directory is damaged, standard output cannot be written, or the arguments do not\n"
+          "fit, as cmp does.\n",
       .run = RunDiff,
       .usageExit = Trouble,
   };

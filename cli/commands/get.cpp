@@ -52,9 +52,10 @@ int RunGet(CommandRun& run) {
       code = WriteOutput(target, text, parsed.Has("force"), image, entry.name, outputs, out, reporter, run.steps);
       if (code == Done) {
         // Bytes that are not plain text are told with the file they went to.
-        if (!decoded.oddities.empty()) {
-          reporter.Err() << "trovik-cli get: " << Printable(target) << ": " << decoded.oddities.size() << " bytes of "
-                         << Printable(entry.name) << " that are not plain text\n";
+        if (const std::size_t odd = decoded.oddities.size(); odd > 0) {
+          reporter.Fail(Done, target,
+                        Plural(static_cast<int>(odd), "byte") + " of " + entry.name +
+                            (odd == 1 ? " that is" : " that are") + " not plain text");
         }
       }
     } else {

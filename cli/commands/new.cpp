@@ -4,6 +4,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "cli/standard_streams.h"
 #include "format/names.h"
 #include "volume/order.h"
 
@@ -41,6 +42,11 @@ int RunNew(CommandRun& run) {
     return reporter.Fail(UsageOrIoError, path, "the new volume fails the check; nothing written");
   }
   const volume::Bytes image = order == "dos" ? volume::ToDosOrder(made) : made;
+  // "-" is standard output, as for convert -o -: the volume's bytes and nothing else go there.
+  if (IsStandardStream(path)) {
+    WriteStandardOutput(image, out);
+    return Done;
+  }
   std::string error;
   switch (host::WriteSafely(path, image, parsed.Has("force") ? host::Placement::Replace : host::Placement::NewName,
                             run.steps, error)) {
@@ -87,7 +93,8 @@ Command NewCommand() {
           "Makes an empty p-System volume: boot blocks 0-1 zero, the directory in blocks 2-5, dated\n"
           "today (or --date). 280 blocks (a 140 KB floppy, the default) or any size from 6 blocks to\n"
           "32767. The order is block order unless --order dos is given or IMAGE ends in .dsk or .do;\n"
-          "DOS order is for 280 blocks only. An existing IMAGE is kept unless --force.\n",
+          "DOS order is for 280 blocks only. An existing IMAGE is kept unless --force. An IMAGE of -\n"
+          "writes the volume to standard output.\n",
       .run = RunNew,
   };
 }

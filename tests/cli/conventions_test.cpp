@@ -2,7 +2,10 @@
 // output, the words they know as aliases, a tally after a batch, and ls of several images.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "cli/command_help.h"
 #include "cli/command_table.h"
@@ -11,6 +14,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::CliRun;
 using fixtures::Bytes;
@@ -81,6 +85,50 @@ TEST(StandardStreams, RefusesWhatAPipeCannotBe) {
     EXPECT_EQ(run.err, c.err) << c.arguments[0];
   }
   EXPECT_EQ(fixtures::ReadFile(folder / "work.vol"), clitest::SampleVolume());
+}
+
+// A count of one takes the singular wherever a count is told, and every line on standard error
+// starts with the program's and the command's names, warnings too.
+TEST(Wording, OneIsSingularAndEveryDiagnosticNamesItsCommand) {
+  fixtures::TempFolder folder;
+  const std::string tiny = folder / "tiny.vol";  // blocks 6 and 7 for files
+  ASSERT_EQ(Cli({"new", tiny, "--name", "TINY", "--blocks", "8"}).code, 0);
+  fixtures::WriteFile(folder / "one", Bytes{'x'});
+  fixtures::WriteFile(folder / "two", Bytes(513, 'y'));
+  fixtures::WriteFile(folder / "byte.po", Bytes{0});
+  fixtures::WriteFile(folder / "small.2mg", fixtures::TwoImgFile(Bytes(512), 1));
+  Bytes odd = fixtures::PascalTextFile({"A"});
+  odd[1024] = 0xC1;  // one byte of the text that is no plain text
+  fixtures::WriteFile(folder / "odd.po", fixtures::BuildPascalVolume("ODD", {{"ODD.TEXT", 3, odd}}));
+  fs::create_directory(folder.Path() / "got");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;  // on standard output or error
+  };
+  const std::vector<Case> cases = {
+      {{"put", tiny, folder / "one", "--name", "A", "--as", "data"}, "A (data, 1 byte in 1 block from block 6)"},
+      {{"put", tiny, folder / "two", "--name", "TWO", "--as", "data"},
+       "TWO needs 2 blocks; the largest gap is 1 block"},
+      {{"put", tiny, folder / "one", "--name", "B", "--as", "data"}, "B (data, 1 byte in 1 block from block 7)"},
+      {{"put", tiny, folder / "one", "--name", "C", "--as", "data"}, "C needs 1 block; the largest gap is 0 blocks"},
+      {{"rm", tiny, "A"}, "removed A"},
+      {{"crunch", tiny}, "1 file moved; 1 block free in one gap"},
+      {{"info", folder / "byte.po"}, "not a disk image: 1 byte ("},
+      {{"info", folder / "small.2mg"}, "2IMG data of 1 block ("},
+      {{"cat", folder / "odd.po", "ODD.TEXT"}, "ODD.TEXT: 1 byte that is not plain text"},
+      {{"get", folder / "odd.po", "-d", folder / "got"}, "1 byte of ODD.TEXT that is not plain text"},
+  };
+  const std::regex plural("(^|[^0-9])1 (blocks|bytes|files)\\b");
+  for (const Case& c : cases) {
+    const CliRun run = Cli(c.arguments);
+    const std::string what = c.arguments[0] + " " + c.arguments.back();
+    EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << what << ":\n" << run.out << run.err;
+    EXPECT_FALSE(std::regex_search(run.out + run.err, plural)) << what << ":\n" << run.out << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.rfind("trovik-cli " + c.arguments[0] + ": ", 0), 0u) << what << ": " << line;
+    }
+  }
 }
 
 TEST(Aliases, EachWordRunsItsCommandAndIsListedOnceWithIt) {
@@ -262,6 +310,13 @@ std::string Shell(const std::string& command) {
     ::pclose(pipe);
   }
   return out;
+}
+
+// Standard input that cannot be read says why, as a file that cannot be read does.
+TEST(StandardStreams, StandardInputThatCannotBeReadSaysWhy) {
+  fixtures::TempFolder folder;
+  EXPECT_EQ(Shell(std::string(TROVIK_CLI) + " info - < " + folder.Path().string() + " 2>&1; echo \"exit $?\""),
+            "trovik-cli info: -: cannot read standard input: Is a directory\nexit 1\n");
 }
 
 // Every line of JSON the commands write is read back by a real JSON parser (node's), and the

@@ -99,6 +99,26 @@ TEST(New, MakesAVolumeThatChecksCleanInEveryOrderAndSize) {
   EXPECT_EQ(Cli({"new", folder / "a.vol", "--name", "OTHER", "--force"}).code, 0);
 }
 
+// "-" is standard output, as for convert -o -: the volume goes there, byte for byte the one a file
+// would hold, and nothing else; no file named "-" is made.
+TEST(New, WritesTheVolumeToStandardOutputForADash) {
+  fixtures::TempFolder folder;
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder.Path());
+  const CliRun block = Cli({"new", "-", "--name", "work", "--date", "2026-12-16"});
+  const CliRun dos = Cli({"new", "-", "--name", "work", "--date", "2026-12-16", "--order", "dos"});
+  const bool dashMade = fs::exists(folder / "-");
+  fs::current_path(saved);
+  EXPECT_FALSE(dashMade);
+  ASSERT_EQ(Cli({"new", folder / "a.vol", "--name", "work", "--date", "2026-12-16"}).code, 0);
+  ASSERT_EQ(Cli({"new", folder / "a.dsk", "--name", "work", "--date", "2026-12-16"}).code, 0);
+  for (const auto& [run, file] : {std::pair{block, folder / "a.vol"}, std::pair{dos, folder / "a.dsk"}}) {
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(Of(run.out) == fixtures::ReadFile(file)) << file << ": " << run.out.size() << " bytes written";
+  }
+}
+
 // Each host file goes on and comes back out through get: text as the same lines, the rest as the
 // same bytes, in both orders.
 TEST(Put, RoundTripsThroughGet) {

@@ -175,25 +175,36 @@ TEST(Json, IsValidUtf8WhateverTheImagesName) {
 #endif
 
 #ifdef __linux__
-// A standard output that takes nothing (a full disk) is an error of its own, told once.
+// A standard output that takes nothing (a full disk) is an error of its own, told once, on a line
+// that names the command; diff, whose 1 says the volumes differ, ends in 2 as on any trouble.
 TEST(Output, AFailedWriteToStandardOutputEndsInAnError) {
   fixtures::TempFolder folder;
   fixtures::WriteFile(folder / "work.dsk", fixtures::ScatterToDosOrder(clitest::SampleVolume()));
+  fixtures::WriteFile(folder / "other.vol", clitest::SampleVolume("OTHER"));
   fs::create_directory(folder.Path() / "out");
-  const std::vector<std::vector<std::string>> cases = {
-      {"ls", "--json", folder / "work.dsk"},
-      {"info", folder / "work.dsk"},
-      {"check", folder / "work.dsk"},
-      {"map", folder / "work.dsk"},
-      {"block", folder / "work.dsk", "0-279"},
-      {"cat", folder / "work.dsk", "SCORES"},
-      {"convert", folder / "work.dsk", "-d", folder / "out"},
-      {"get", folder / "work.dsk", "-d", folder / "out"},
-      {"--help"},
-      {"ls", "--help"},
-      {"--version"},
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string command;  // as the line names it
+    int code = 1;
   };
-  for (const std::vector<std::string>& arguments : cases) {
+  const std::vector<Case> cases = {
+      {{"ls", "--json", folder / "work.dsk"}, "ls"},
+      {{"info", folder / "work.dsk"}, "info"},
+      {{"check", folder / "work.dsk"}, "check"},
+      {{"map", folder / "work.dsk"}, "map"},
+      {{"block", folder / "work.dsk", "0-279"}, "block"},
+      {{"cat", folder / "work.dsk", "SCORES"}, "cat"},
+      {{"convert", folder / "work.dsk", "-d", folder / "out"}, "convert"},
+      {{"extract", folder / "work.dsk", "-d", folder / "out"}, "get"},
+      {{"diff", folder / "work.dsk", folder / "work.dsk"}, "diff", 2},
+      {{"diff", folder / "work.dsk", folder / "other.vol"}, "diff", 2},
+      {{"diff", "--help"}, "diff", 2},
+      {{"--help"}, ""},
+      {{"help", "ls"}, "ls"},
+      {{"ls", "--help"}, "ls"},
+      {{"--version"}, ""},
+  };
+  for (const Case& c : cases) {
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     std::ostringstream err;
@@ -201,18 +212,20 @@ TEST(Output, AFailedWriteToStandardOutputEndsInAnError) {
     {
       cli::StandardOutput standardOutput(full);
       std::ostream out(&standardOutput);
-      code = cli::RunTrovikCli(arguments, out, err);
+      code = cli::RunTrovikCli(c.arguments, out, err);
     }
     std::fclose(full);
-    EXPECT_EQ(code, 1) << arguments[0] << " " << arguments.back();
-    EXPECT_EQ(err.str(), "trovik-cli: cannot write to standard output: No space left on device\n")
-        << arguments[0] << " " << arguments.back();
+    const std::string what = c.arguments[0] + " " + c.arguments.back();
+    EXPECT_EQ(code, c.code) << what;
+    EXPECT_EQ(err.str(), "trovik-cli" + (c.command.empty() ? "" : " " + c.command) +
+                             ": cannot write to standard output: No space left on device\n")
+        << what;
   }
   // Any other stream that fails is told too, without a reason it cannot know.
   std::ofstream full("/dev/full", std::ios::binary);
   std::ostringstream err;
   EXPECT_EQ(cli::RunTrovikCli({"block", folder / "work.dsk", "0-279"}, full, err), 1);
-  EXPECT_EQ(err.str(), "trovik-cli: cannot write to standard output\n");
+  EXPECT_EQ(err.str(), "trovik-cli block: cannot write to standard output\n");
 }
 
 // AddressSanitizer reserves more address space than any limit the test could set.

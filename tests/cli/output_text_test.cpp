@@ -82,6 +82,30 @@ TEST(Printable, ShowsControlCharactersAndBytesThatAreNoUtf8AsCodes) {
   for (const auto& [name, shown] : cases) EXPECT_EQ(cli::Printable(name), shown) << shown;
 }
 
+// Characters that print nothing but reorder a line or hide in it would let one name pass for
+// another ("EVIL\u202ETXET.EDOC" shows as EVILCODE.TEXT): each shows as the codes of its bytes.
+// Letters of right-to-left scripts and other formatting-free characters stay.
+TEST(Printable, ShowsBidirectionalAndZeroWidthCharactersAsCodes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"EVIL\xE2\x80\xAETXET.EDOC", "EVIL\\xE2\\x80\\xAETXET.EDOC"},  // U+202E right-to-left override
+      {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+       "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD"},  // U+202A-U+202D embeddings
+      {"a\xE2\x81\xA6"
+       "b\xE2\x81\xA9",
+       "a\\xE2\\x81\\xA6b\\xE2\\x81\\xA9"},                                              // U+2066, U+2069 isolates
+      {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\\xE2\\x80\\x8E\\xE2\\x80\\x8F\\xD8\\x9C"},  // LRM, RLM, ALM
+      {"A\xE2\x80\x8B"
+       "B\xE2\x80\x8D"
+       "C",
+       "A\\xE2\\x80\\x8BB\\xE2\\x80\\x8DC"},                             // U+200B, U+200D zero width
+      {"\xE2\x81\xA0\xEF\xBB\xBFX", "\\xE2\\x81\\xA0\\xEF\\xBB\\xBFX"},  // word joiner, byte-order mark
+      {"\xE2\x80\xA8", "\\xE2\\x80\\xA8"},                               // line separator
+      {"\xD7\xA9\xD7\x9C\xE2\x80\x90\xE2\x80\xAF",
+       "\xD7\xA9\xD7\x9C\xE2\x80\x90\xE2\x80\xAF"},  // Hebrew letters, a hyphen, a narrow space: kept
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(cli::Printable(name), shown) << shown;
+}
+
 TEST(Columns, AlignsLeftAndRightAndLeavesNoTrailingSpace) {
   EXPECT_EQ(cli::Columns({{"NAME", "N", "X"}, {"LONGER", "100", ""}}, {false, true, false}),
             "NAME      N  X\nLONGER  100\n");

@@ -205,7 +205,7 @@ TEST(Cat, ReadsAStrayDleAsBlanksAndTellsTheOddBytesInOneLine) {
   const CliRun run = Cli({"cat", image, "ODD.TEXT"});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "A    B\xC1\n");
-  EXPECT_EQ(run.err, "trovik-cli: ODD.TEXT: 2 bytes that are not plain text (first 0x10 at offset 1025)\n");
+  EXPECT_EQ(run.err, "trovik-cli cat: ODD.TEXT: 2 bytes that are not plain text (first 0x10 at offset 1025)\n");
 }
 
 TEST(Block, ShowsTheBrowsersRowsOrAHexDump) {

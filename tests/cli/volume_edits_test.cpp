@@ -101,10 +101,11 @@ TEST(Diff, WritesJsonAndExitsTwoOnTrouble) {
   for (const std::string part :
        {"\"same\":false", "\"volume_differs_in\":[]",
         "{\"name\":\"HELLO.TEXT\",\"status\":\"differ\",\"differs_in\":[\"kind\"],"
-        "\"first\":{\"kind\":\"text\",\"date\":\"1986-12-15\",\"date_problem\":null,\"bytes\":2048},"
-        "\"second\":{\"kind\":\"data\",\"date\":\"1986-12-15\",\"date_problem\":null,\"bytes\":2048}}",
-        "{\"name\":\"SCORES\",\"status\":\"only_first\",\"differs_in\":[],\"first\":{\"kind\":\"data\",\"date\":null,"
-        "\"date_problem\":null,\"bytes\":812}}",
+        "\"first\":{\"name\":\"HELLO.TEXT\",\"kind\":\"text\",\"date\":\"1986-12-15\",\"date_problem\":null,"
+        "\"bytes\":2048},\"second\":{\"name\":\"HELLO.TEXT\",\"kind\":\"data\",\"date\":\"1986-12-15\","
+        "\"date_problem\":null,\"bytes\":2048}}",
+        "{\"name\":\"SCORES\",\"status\":\"only_first\",\"differs_in\":[],\"first\":{\"name\":\"SCORES\","
+        "\"kind\":\"data\",\"date\":null,\"date_problem\":null,\"bytes\":812}}",
         "{\"name\":\"HELLO.CODE\",\"status\":\"same\""}) {
     EXPECT_TRUE(Holds(json.out, part)) << part << "\n" << json.out;
   }
@@ -130,6 +131,52 @@ TEST(Diff, WritesJsonAndExitsTwoOnTrouble) {
   }
   // A damaged volume is still compared as far as it reads.
   EXPECT_TRUE(Holds(Cli({"diff", folder / "a.vol", folder / "damaged.vol"}).out, "HELLO.CODE: bytes"));
+}
+
+// The p-System finds a file by its name ignoring case: diff pairs names that way, and a volume
+// with two files of one name is not the same as one with a single such file, even when the
+// second is a copy of the first.
+TEST(Diff, PairsNamesIgnoringCaseAndCountsEveryFileOfOneName) {
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "a.vol", clitest::SampleVolume());
+  std::vector<fixtures::VolumeFile> lower = SampleFiles();
+  lower[0].name = "hello.text";
+  fixtures::WriteFile(folder / "lower.vol", fixtures::BuildPascalVolume("WORK", lower));
+  std::vector<fixtures::VolumeFile> twice = SampleFiles();
+  twice.push_back({"SCORES", 5, Bytes(1024, 0x5A), 300, 0});
+  fixtures::WriteFile(folder / "twice.vol", fixtures::BuildPascalVolume("WORK", twice));
+  struct Case {
+    std::string first, second;
+    int code;  // two files of one name are damage: 2
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      // The p-System finds a file by its name ignoring letter case: one name to it.
+      {"a.vol", "lower.vol", 0, {"the volumes are the same: 3 files\n"}},
+      {"a.vol",
+       "twice.vol",
+       2,
+       {"only in " + folder / "twice.vol" + ": SCORES\n",
+        "the volumes differ: 3 files the same, 0 differ, 0 only in the first, 1 only in the second\n"}},
+      {"twice.vol",
+       "a.vol",
+       2,
+       {"only in " + folder / "twice.vol" + ": SCORES\n",
+        "the volumes differ: 3 files the same, 0 differ, 1 only in the first, 0 only in the second\n"}},
+      {"twice.vol", "twice.vol", 2, {"the volumes are the same: 4 files\n"}},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Cli({"diff", folder / c.first, folder / c.second});
+    EXPECT_EQ(run.code, c.code) << c.first << " " << c.second << "\n" << run.out << run.err;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Holds(run.out, line)) << c.second << ":\n" << run.out;
+  }
+  const CliRun json = Cli({"diff", "--json", folder / "a.vol", folder / "lower.vol"});
+  EXPECT_TRUE(Holds(json.out,
+                    "{\"name\":\"HELLO.TEXT\",\"status\":\"same\",\"differs_in\":[],\"first\":{\"name\":"
+                    "\"HELLO.TEXT\",\"kind\":\"text\",\"date\":\"1986-12-15\",\"date_problem\":null,\"bytes\":2048},"
+                    "\"second\":{\"name\":\"hello.text\","))
+      << json.out;
+  EXPECT_TRUE(Holds(Cli({"diff", "--json", folder / "a.vol", folder / "twice.vol"}).out, "\"same\":false"));
 }
 
 // Files copied between a DOS-order and a block-order image come out as the same bytes, with the
