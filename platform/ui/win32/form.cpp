@@ -248,10 +248,12 @@ void TForm::SelectNext(bool forward) {
       HWND window = candidate->Native();
       // A single-line field reached by the keyboard has its text selected, so that typing replaces
       // it, as in the system's dialogs (a memo keeps its caret). Selected before it takes the focus,
-      // as the dialogs do it, so that its entering step finds it so.
+      // as the dialogs do it, so that its entering step finds it so; from the end back to the start,
+      // so that the caret, and with it the view, stand at the start: a long name shows its drive
+      // letter, and a shorter one typed over it is not left scrolled.
       if ((SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) &&
           !(GetWindowLongPtrW(window, GWL_STYLE) & ES_MULTILINE))
-        SendMessageW(window, EM_SETSEL, 0, -1);
+        SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(window)), 0);
       ::SetFocus(window);
       return;
     }
