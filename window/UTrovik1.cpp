@@ -157,13 +157,14 @@ void TForm1::Button1Click(TObject*) {
   if (!PassesNameCheck(source, destination, *this)) return;
   // A source the conversion would scramble is converted only when the user says so; No leaves
   // both files, the log and the buttons as they were.
-  if (const std::string question = ConvertAnywayQuestion(source);
-      !question.empty() && !AskYesNo(TString::fromStdString(question)))
+  if (const TConvertAnywayQuestion question = ConvertAnywayQuestion(source);
+      !question.text.empty() &&
+      !AskYesNo(TString::fromStdString(question.text), TString::fromStdString(question.details)))
     return;
   ConvertImage(source, destination, *this);
 }
 
-std::string ConvertAnywayQuestion(const std::string& source) {
+TConvertAnywayQuestion ConvertAnywayQuestion(const std::string& source) {
   // A source that cannot be read is no question: the run opens it next and reports why.
   std::vector<std::uint8_t> bytes;
   if (platform::ReadFileStart(source, volume::RawJudgingBytes, bytes) != 0) return {};
@@ -190,7 +191,7 @@ std::string ConvertAnywayQuestion(const std::string& source) {
           "for disk data and scramble the volume.";
       break;
   }
-  return found + "\n\n" + judged.evidence + "\n\n" + ConvertAnywayText;
+  return {found + "\n\n" + ConvertAnywayText, judged.evidence};
 }
 
 void TForm1::Button2Click(TObject*) {

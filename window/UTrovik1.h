@@ -82,9 +82,16 @@ extern const char* const SameDestinationMessage;
 // The last line of the question START asks before converting a source it would scramble.
 extern const char* const ConvertAnywayText;
 
-// What START asks before converting the file named source: what the image is, the evidence the
-// order reader found, and ConvertAnywayText. Empty for a source that converts as it stands (DOS
-// order, or nothing the image readers recognise) or cannot be read, which the run reports itself.
-std::string ConvertAnywayQuestion(const std::string& source);
+// What START asks before converting a source it would scramble: the question in a user's words
+// (what the file is and what converting it would do, then ConvertAnywayText), and as its details
+// the evidence the order reader found, as trovik-cli info gives it, for whoever asks to see it.
+struct TConvertAnywayQuestion {
+  std::string text;
+  std::string details;
+};
+// The question for the file named source; its text is empty for a source that converts as it
+// stands (DOS order, or nothing the image readers recognise) or cannot be read, which the run
+// reports itself.
+TConvertAnywayQuestion ConvertAnywayQuestion(const std::string& source);
 // The lines of the help text, after its background paragraph and an empty line.
 extern const char* const HelpLines[11];

@@ -36,7 +36,8 @@ class TEdit : public TControl {
   explicit TEdit(TComponent* AOwner = nullptr) : TControl(AOwner, true) {}
 
   TString Text() const;
-  // Assigning puts the caret behind the new text.
+  // Assigning puts the caret behind the new text; text assigned before the native widget exists is
+  // shown from its start, with the caret in front of it, once the widget is made.
   void SetText(const TString& value);
   // The caret position: the start of the selection, as the number of characters in front of it.
   int SelStart() const;

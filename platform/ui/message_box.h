@@ -29,5 +29,8 @@ TString ErrorBoxText(const TString& message);
 // The same with the stop icon, showing ErrorBoxText(message).
 void ShowErrorBox(const TString& message);
 // A question in a box captioned like the others, with the warning icon and "Yes" and "No", No
-// being both default and escape; true only when the user answered Yes.
-bool AskYesNo(const TString& text);
+// being both default and escape; true only when the user answered Yes. Details, when given, stay
+// out of the text and are shown only when the user asks for them: on Qt as the box's detailed text
+// ("Show Details..."), on Windows in a box of their own behind the box's Help button; No is the
+// default again once they have been looked at.
+bool AskYesNo(const TString& text, const TString& details = TString());

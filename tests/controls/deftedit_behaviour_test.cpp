@@ -62,6 +62,21 @@ TEST_F(DeftEditBehaviour, EnterMovesOnBehindItsCharacterAndTheKeyDownStillSeesEn
   EXPECT_EQ(edits[0]->Text(), TString("")) << "Enter's character goes into no single-line field";
 }
 
+// Enter moves on as Tab does, into a field whose text is then selected: what is typed replaces it,
+// and the caret (the selection's start) is at the start of the text, where UpCaseFirst capitalises.
+TEST_F(DeftEditBehaviour, EnterMovesIntoTheNextFieldWithItsTextSelected) {
+  edits[0]->SetExitOnReturn(true);
+  edits[1]->SetText("old name");
+  edits[1]->SetUpCaseFirst(true);
+  Show();
+  Press(VK_RETURN);
+  ProcessEvents();
+  ASSERT_TRUE(HasFocus(*edits[1]));
+  EXPECT_EQ(edits[1]->SelStart(), 0);
+  Type(u"new disk");
+  EXPECT_EQ(edits[1]->Text(), TString("New Disk"));
+}
+
 TEST_F(DeftEditBehaviour, EnterWithoutExitOnReturnIsSwallowedAndTheFocusStays) {
   std::vector<TKey> keys;
   edits[0]->OnKeyDown = [&](TObject*, TKey& key, TShiftState) { keys.push_back(key); };

@@ -94,12 +94,13 @@ copy_with() {
   printf '%s\n' "$text" | tr -d '\r'
 }
 # Copies the next box as text and checks what it says, then answers it with the key given (Enter
-# when none is). The box must go; another may follow it at once.
+# when none is). The box must go; another may follow it at once. What it said stays in box_text.
 expect_box() {
   local box text
   box=$(wait_window "$title_box") || fail "no box titled $title_box (expected '$1')"
   focus_window "$box" "$title_box"
   text=$(copy_with ctrl+c)
+  box_text=$text
   [[ $text == *"$1"* ]] || fail "box says '$text', expected '$1'"
   box_seen "$1"
   xdotool key "${2:-Return}"
@@ -229,6 +230,9 @@ scenario_question_no() {
   for key in Escape Return; do
     xdotool mousemove --window "$win" 200 100 click 1
     expect_box "already in block order" "$key"
+    # What the file is and what converting it would do; the order reader's evidence is no part of it.
+    [[ $box_text == *"Converting it would"* && $box_text != *"p-System directory in"* ]] ||
+      fail "the question does not put it in a user's words: '$box_text'"
     [[ $(count_windows "$title_box") -eq 0 ]] || fail "a box is up after No ($key)"
     [[ ! -e $work/AGAIN.VOL ]] || fail "No ($key) still wrote the destination"
     [[ $(memo_text | wc -l) -eq $lines_before ]] || fail "No ($key) still converted: the log grew"

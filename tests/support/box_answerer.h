@@ -21,6 +21,7 @@
 struct SeenBox {
   QString title;
   QString text;
+  QString details;  // the detailed text "Show Details..." opens, if any
   QMessageBox::Icon icon;
   QString copied;         // what Ctrl+C in the box put on the clipboard
   QStringList buttons;    // the buttons' texts, in the order the box holds them
@@ -72,7 +73,7 @@ class BoxAnswerer {
       if (copyText) QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
       QStringList buttons;
       for (QAbstractButton* button : box->buttons()) buttons << button->text();
-      boxes.push_back({box->windowTitle(), box->text(), box->icon(),
+      boxes.push_back({box->windowTitle(), box->text(), box->detailedText(), box->icon(),
                        copyText ? QApplication::clipboard()->text() : QString(), buttons,
                        box->defaultButton() ? box->defaultButton()->text() : QString()});
       Qt::Key key = Qt::Key_Return;

@@ -50,14 +50,18 @@ int NativeWidth(const TControl& control);
 struct TShownBox {
   TString title;
   TString text;
+  // What the box shows when the user asks for more (Qt's "Show Details...", the system box's
+  // Help), or nothing for a box without.
+  TString details;
   friend bool operator==(const TShownBox&, const TShownBox&) = default;
   friend void PrintTo(const TShownBox& box, std::ostream* out) {
     *out << '[' << box.title.toStdString() << "] " << box.text.toStdString();
+    if (!box.details.isEmpty()) *out << " {" << box.details.toStdString() << '}';
   }
 };
 
 // Answers every modal box shown while it lives with the next of its keys as a keystroke (Enter
-// once they are used up), having read the box first.
+// once they are used up), having read the box first, and its details where it offers them.
 class TBoxAnswerer {
  public:
   explicit TBoxAnswerer(std::vector<TKey> keys = {});

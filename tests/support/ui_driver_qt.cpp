@@ -118,7 +118,7 @@ TBoxAnswerer::~TBoxAnswerer() = default;
 
 const std::vector<TShownBox>& TBoxAnswerer::Boxes() const {
   watch_->read.clear();
-  for (const SeenBox& box : watch_->answerer.boxes) watch_->read.push_back({box.title, box.text});
+  for (const SeenBox& box : watch_->answerer.boxes) watch_->read.push_back({box.title, box.text, box.details});
   return watch_->read;
 }
 

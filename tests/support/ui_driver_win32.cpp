@@ -133,44 +133,74 @@ int NativeWidth(const TControl& control) {
 }
 
 // The system's boxes run a loop of their own, which a thread timer reaches: each turn looks for a
-// box of this thread that is up and not yet answered.
+// box of this thread that is up, takes input (a box whose own box is up in front of it takes none)
+// and is not yet answered. A box with a Help button has it pressed first: the box that brings is
+// read as the details and closed, and the box behind it then answered.
 struct TBoxAnswerer::TWatch {
   std::vector<TKey> keys;
   std::vector<TShownBox> boxes;
   HWND answered = nullptr;
+  HWND asked = nullptr;    // the box whose Help was pressed
+  HWND details = nullptr;  // the box its Help brought, once read
   UINT_PTR timer = 0;
 
   static TWatch* current;
 
-  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
-    TWatch* watch = current;
-    if (!watch) return;
+  static HWND BoxUp() {
     HWND box = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM found) -> BOOL {
           wchar_t className[16] = {};
           GetClassNameW(window, className, 16);
-          if (IsWindowVisible(window) && std::wstring_view(className) == L"#32770") {
+          if (IsWindowVisible(window) && IsWindowEnabled(window) && std::wstring_view(className) == L"#32770") {
             *reinterpret_cast<HWND*>(found) = window;
             return FALSE;
           }
           return TRUE;
         },
         reinterpret_cast<LPARAM>(&box));
-    if (!box || box == watch->answered) return;
+    return box;
+  }
+
+  // Into the box's own queue, where its loop lets the dialog manager see the keystroke.
+  static void Keystroke(HWND box, TKey key) {
+    HWND focus = GetFocus();
+    HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+  }
+
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    TWatch* watch = current;
+    if (!watch) return;
+    HWND box = BoxUp();
+    if (!box || box == watch->answered || box == watch->details) return;
+    if (watch->asked && !watch->details) {
+      if (box == watch->asked) return;  // its Help not handled yet
+      watch->boxes.back().details = WindowText(GetDlgItem(box, 0xFFFF));
+      watch->details = box;
+      Keystroke(box, VK_RETURN);
+      return;
+    }
+    if (box != watch->asked) {
+      watch->boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, 0xFFFF)), TString()});
+      if (HWND help = GetDlgItem(box, IDHELP)) {
+        watch->asked = box;
+        watch->details = nullptr;
+        PostMessageW(help, BM_CLICK, 0, 0);
+        return;
+      }
+    }
+    watch->asked = nullptr;
+    watch->details = nullptr;
     watch->answered = box;
-    watch->boxes.push_back({WindowText(box), WindowText(GetDlgItem(box, 0xFFFF))});
     TKey key = VK_RETURN;
     if (!watch->keys.empty()) {
       key = watch->keys.front();
       watch->keys.erase(watch->keys.begin());
     }
-    // Into the box's own queue, where its loop lets the dialog manager see the keystroke.
-    HWND focus = GetFocus();
-    HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
-    PostMessageW(target, WM_KEYDOWN, key, 1);
-    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    Keystroke(box, key);
   }
 };
 

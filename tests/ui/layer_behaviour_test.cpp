@@ -98,6 +98,33 @@ TEST_F(LayerTest, TabFollowsTabOrderSkippingDisabledAndNonTabStopControls) {
   EXPECT_EQ(Focus(), "D");
 }
 
+// An edit the focus reaches by Tab or Shift+Tab has its text selected, so typing replaces it, as
+// in the system's dialogs; one reached by a click keeps the caret where the click put it.
+TEST_F(LayerTest, TabIntoAnEditSelectsItsTextAndAClickDoesNot) {
+  for (TEdit* edit : edits) edit->SetText(edit->Name() + "old");
+  Show();
+  Press(VK_TAB);
+  Type(u"x");
+  EXPECT_EQ(edits[1]->Text(), TString("x"));
+  Press(VK_TAB, ssShift);
+  Type(u"y");
+  EXPECT_EQ(edits[0]->Text(), TString("y"));
+  Click(*edits[2]);
+  Type(u"z");
+  EXPECT_EQ(edits[2]->Text(), TString("Coldz"));
+}
+
+// Text given before the window exists is shown from its start, as the system's edit control shows
+// the text it is made with; text assigned to a shown field puts the caret behind it.
+TEST_F(LayerTest, TextGivenBeforeTheWindowIsShownFromItsStart) {
+  const TString name("C:\\APPLE EMULATORS\\APPLE DISKS\\SCRATCH.DSK");
+  edits[0]->SetText(name);
+  Show();
+  EXPECT_EQ(edits[0]->SelStart(), 0);
+  edits[0]->SetText(name);
+  EXPECT_EQ(edits[0]->SelStart(), name.size());
+}
+
 TEST_F(LayerTest, SettingTabOrderMovesTheControlAndShiftsTheOthers) {
   edits[3]->SetTabOrder(0);
   EXPECT_EQ(edits[3]->TabOrder(), 0);
@@ -224,19 +251,28 @@ TEST(MessageBoxCopy, LaysOutCaptionTextAndButtonBetweenRules) {
 }
 
 // Every box carries the application's title, the error box's text ends in a full stop where it
-// needs one, and the question says yes only when Yes is pressed: Enter, Esc and N all say no.
+// needs one, and the question says yes only when Yes is pressed: Enter, Esc and N all say no. A
+// question's details stay out of its text, shown only on request, and once they have been looked
+// at, Enter still says no.
 TEST(Boxes, AreTitledByTheApplicationAndOnlyYesAnswersYes) {
   SetApplicationTitle("Trovik");
-  TBoxAnswerer answerer({VK_RETURN, VK_RETURN, VK_RETURN, VK_ESCAPE, 'N', 'Y'});
+  TBoxAnswerer answerer({VK_RETURN, VK_RETURN, VK_RETURN, VK_ESCAPE, 'N', 'Y', VK_RETURN, 'Y'});
   ShowMessage("first");
   ShowErrorBox("File not found");
   std::vector<bool> yes;
   for (int i = 0; i < 4; ++i) yes.push_back(AskYesNo("Convert anyway?"));
-  EXPECT_EQ(yes, (std::vector<bool>{false, false, false, true}));
+  for (int i = 0; i < 2; ++i) yes.push_back(AskYesNo("Convert anyway?", "Directory found in block order."));
+  EXPECT_EQ(yes, (std::vector<bool>{false, false, false, true, false, true}));
   const TShownBox question{"Trovik", "Convert anyway?"};
-  EXPECT_EQ(answerer.Boxes(),
-            (std::vector<TShownBox>{
-                {"Trovik", "first"}, {"Trovik", "File not found."}, question, question, question, question}));
+  const TShownBox detailed{"Trovik", "Convert anyway?", "Directory found in block order."};
+  EXPECT_EQ(answerer.Boxes(), (std::vector<TShownBox>{{"Trovik", "first"},
+                                                      {"Trovik", "File not found."},
+                                                      question,
+                                                      question,
+                                                      question,
+                                                      question,
+                                                      detailed,
+                                                      detailed}));
 }
 
 TEST(Dispatch, RunsTheBodyAndReportsWhetherItFinished) {

@@ -120,6 +120,56 @@ TEST_F(Win32LayerTest, MovedToADenserMonitorTheWindowTakesTheSuggestedPlaceAndIt
   EXPECT_EQ(first->Text(), TString("A")) << "the field still takes keys through its steps";
 }
 
+// Answers the box of this thread that is up with OK, once it is there.
+void CALLBACK CloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        if (IsWindowVisible(window) && GetDlgItem(window, 0xFFFF)) *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+// A field that refuses to be left shows a box and takes the focus back, as the window's destination
+// field does: the button Tab was moving to must not go on looking focused afterwards,
+// as its window handled its focus after the box had sent the focus elsewhere.
+TEST_F(Win32LayerTest, AButtonTheFocusOnlyPassedThroughDrawsNoFocus) {
+  second->OnExit = [this](TObject*) {
+    SetTimer(nullptr, 0, 10, CloseBox);
+    ShowMessage("The destination is the same as the source file");
+    second->SetFocus();
+  };
+  second->SetFocus();
+  Pump();
+  PostMessageW(second->Native(), WM_KEYDOWN, VK_TAB, 1);
+  Pump();
+  ASSERT_EQ(GetFocus(), second->Native());
+  EXPECT_EQ(SendMessageW(button->Native(), BM_GETSTATE, 0, 0) & BST_FOCUS, 0);
+}
+
+// A name too long for its field, given before the form is shown, shows its start (the drive letter),
+// not its end.
+TEST(Win32Fields, ShowTheStartOfALongTextGivenBeforeTheFormIsShown) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 100);
+  form.SetFont({"MS Sans Serif", 11});
+  auto* field = Placed<TDeftEdit>(&form, 10, 10, 150, 21);
+  field->SetText("C:\\APPLE EMULATORS\\APPLE DISKS\\SCRATCH.DSK");
+  form.Show();
+  Pump();
+  HWND window = field->Native();
+  RECT client{};
+  GetClientRect(window, &client);
+  const auto x = [&](int at) { return static_cast<short>(LOWORD(SendMessageW(window, EM_POSFROMCHAR, at, 0))); };
+  ASSERT_GE(x(static_cast<int>(field->Text().size()) - 1) - x(0), client.right) << "the name is longer than the field";
+  EXPECT_GE(x(0), 0);
+}
+
 // What a message box shows, measured while it is up.
 struct TBoxLayout {
   int textWidth = 0;   // the text's width on one line
@@ -275,6 +325,32 @@ TEST(Win32Labels, AreDrawnByTheFormAtTheirPlace) {
   label->SetCaption("BLOCK = 3");
   delete label;
   EXPECT_EQ(Ink(form.Native(), moved), 0u) << "a label gone leaves its place";
+}
+
+// The browser's block label sits just left of and above the stepper: a longer number runs on
+// under the stepper's corner, where the form, which draws the label, must still draw it in full.
+TEST(Win32Labels, RunningOnUnderAControlAreStillDrawnInFull) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 120);
+  form.SetFont({"MS Sans Serif", 11});
+  auto* label = Placed<TLabel>(&form, 20, 20, 5, 5);
+  auto* stepper = Placed<TUpDown>(&form, 52, 28, 89, 33);
+  stepper->SetOrientation(udHorizontal);
+  label->SetCaption("BLOCK = 2");
+  form.Show();
+  Pump();
+  label->SetCaption("BLOCK = 279");
+  const UINT dpi = DpiOf(form.Native());
+  const RECT text = PlaceOnForm(*label, dpi);
+  const RECT beside = PlaceOnForm(*stepper, dpi);
+  RECT under{};
+  ASSERT_TRUE(IntersectRect(&under, &text, &beside)) << "the longer number reaches the stepper";
+  const auto longer = Pixels(form.Native(), under);
+  label->SetCaption("BLOCK = 2");
+  EXPECT_NE(Pixels(form.Native(), under), longer) << "the number's end is drawn where it meets the stepper";
+  label->SetCaption("BLOCK = 279");
+  stepper->RecreateWnd();
+  EXPECT_EQ(Pixels(form.Native(), under), longer) << "and still once the stepper is made anew";
 }
 
 TEST(Win32Hints, ReachTheTooltipOnceTheFormIsShownAndFollowChangesAndReCreation) {

@@ -38,7 +38,7 @@ TEST_F(StartGuardTest, AsksOnlyForSourcesTheRunWouldScrambleAndNoLeavesEverythin
     Bytes bytes;
     Answer answer;
     const char* found;     // what the question says the source is; nullptr when none is asked
-    const char* evidence;  // a part of the evidence line the question shows
+    const char* evidence;  // a part of the order reader's evidence, which the details give
   };
   const Case cases[] = {
       {"DOS order", fixtures::ScatterToDosOrder(volume), Answer::NotAsked, nullptr, nullptr},
@@ -83,9 +83,12 @@ TEST_F(StartGuardTest, AsksOnlyForSourcesTheRunWouldScrambleAndNoLeavesEverythin
       const SeenBox& box = answerer.boxes[0];
       EXPECT_EQ(box.title, ApplicationTitle());
       EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.found))) << box.text.toStdString();
-      EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.evidence))) << box.text.toStdString();
       EXPECT_TRUE(box.text.endsWith(question)) << box.text.toStdString();
-      EXPECT_EQ(box.buttons, (QStringList{"&Yes", "&No"}));
+      // The evidence is for those who ask for it: the question itself speaks of the file only.
+      EXPECT_FALSE(box.text.contains(QString::fromUtf8(c.evidence))) << box.text.toStdString();
+      EXPECT_FALSE(box.text.contains(QStringLiteral("order ("))) << box.text.toStdString();
+      EXPECT_TRUE(box.details.contains(QString::fromUtf8(c.evidence))) << box.details.toStdString();
+      EXPECT_EQ(box.buttons, (QStringList{"Show Details...", "&Yes", "&No"}));
       EXPECT_EQ(box.defaultButton, "&No");
       next = 1;
     }

@@ -229,8 +229,10 @@ void TEdit::SetText(const QString& value) {
     multi->setPlainText(ToWidgetText(cased));
     multi->moveCursor(QTextCursor::End);
   } else {
+    // The widget is made with it, showing its start, as the system's edit control shows the text it
+    // is made with: a long name keeps its drive letter in view when the form first shows.
     text_ = cased;
-    selStart_ = static_cast<int>(cased.size());
+    selStart_ = 0;
     selLength_ = 0;
   }
 }

@@ -1,4 +1,5 @@
-// The message box and error box over QMessageBox, with Ctrl+C copying the box as plain text. The
+// The message box, error box and question over QMessageBox, with Ctrl+C copying the box as plain
+// text; a question's details are the box's detailed text. The
 // rules of their texts and the application title are shared (../message_box.cpp).
 #include "platform/ui/message_box.h"
 
@@ -193,9 +194,10 @@ void ShowMessage(const TString& text, std::ptrdiff_t nameFrom) { ShowBox(QMessag
 
 void ShowErrorBox(const TString& message) { ShowBox(QMessageBox::Critical, ErrorBoxText(message)); }
 
-bool AskYesNo(const TString& text) {
+bool AskYesNo(const TString& text, const TString& details) {
   // Asked seldom, so built for each question rather than kept.
   TSystemMessageBox box(TSystemMessageBox::Buttons::YesNo);
+  box.setDetailedText(details);
   box.Show(QMessageBox::Warning, text);
   return box.AnsweredYes();
 }

@@ -253,9 +253,16 @@ LRESULT TNativeBridge::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND self = window;
   switch (msg) {
     case kPostedCall: Dispatch([&] { reinterpret_cast<TPostedCall>(lParam)(control_); }); return 0;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      // The window takes the focus first, as the system gives it, and the form's leaving and
+      // entering steps run after. A leaving step may show a box or send the focus back (a field
+      // that refuses to be left): the window then loses a focus it has already taken. The other
+      // way round, it would take the focus only once all that was over, from a box and a move
+      // that had long since passed it by, and a button would go on drawing a focus it has not got.
+      const LRESULT result = CallOriginal(msg, wParam, lParam);
       if (control_->parent_) Dispatch([&] { control_->parent_->ControlFocused(control_); });
-      break;
+      return result;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       TKey key = static_cast<TKey>(wParam);
@@ -431,6 +438,8 @@ void TControl::RecreateWnd() {
   SaveNativeState();
   DetachNative();
   CreateHandle();
+  // A window made anew is whole again: a label that ran on under the old one keeps its text in view.
+  TNativeBridge::UncoverLabels(parent_);
   // The new window takes the focus before the old one goes, so focus never passes through
   // another control and the form sees no move.
   if (hadFocus) ::SetFocus(bridge_->window);

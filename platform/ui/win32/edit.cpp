@@ -109,8 +109,10 @@ void TEdit::SetText(const TString& value) {
     SetWindowTextW(window, cased.c_str());
     SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(cased.size()), static_cast<LPARAM>(cased.size()));
   } else {
+    // The window is made with it, showing its start, as the system's edit control shows the text it
+    // is made with: a long name keeps its drive letter in view when the form first shows.
     text_ = cased;
-    selStart_ = static_cast<int>(cased.size());
+    selStart_ = 0;
     selLength_ = 0;
   }
 }

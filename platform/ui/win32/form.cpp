@@ -7,6 +7,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/win32/native.h"
 
+#include <unordered_set>
 #include <vector>
 
 // After the layer's headers, whose message, key and style numbers it defines again as macros.
@@ -115,6 +116,7 @@ class TForm::TWindow {
       }
       control->SetBounds(control->Left(), control->Top(), control->Width(), control->Height());
     }
+    TNativeBridge::UncoverLabels(form);
     InvalidateRect(window, nullptr, TRUE);
   }
 };
@@ -161,6 +163,47 @@ void TForm::CreateHandle() {
 
 void TForm::UpdateNativeTabOrder() {}
 
+// A label is drawn by the form, under its controls' windows: where its text runs on under one of them
+// (the browser's block label, whose longer numbers reach the stepper beside it), that window leaves
+// the text's place to the form, as the label draws over its neighbour on Qt. Only a window that needs
+// it is given a region, and given the whole window back once no label reaches it.
+void TNativeBridge::UncoverLabels(TForm* form) {
+  static std::unordered_set<HWND> shaped;
+  HWND window = form ? form->Native() : nullptr;
+  if (!window) return;
+  const UINT dpi = DpiOf(window);
+  for (TControl* control : form->controls_) {
+    HWND child = control->Native();
+    if (!child) continue;
+    const RECT place = PlaceOnForm(*control, dpi);
+    HRGN covered = nullptr;
+    for (TControl* other : form->controls_) {
+      const auto* label = dynamic_cast<const TLabel*>(other);
+      if (!label || !label->Visible() || label->Caption().isEmpty()) continue;
+      const RECT text = PlaceOnForm(*label, dpi);
+      RECT overlap{};
+      if (!IntersectRect(&overlap, &text, &place)) continue;
+      OffsetRect(&overlap, -place.left, -place.top);
+      HRGN part = CreateRectRgnIndirect(&overlap);
+      if (covered) {
+        CombineRgn(covered, covered, part, RGN_OR);
+        DeleteObject(part);
+      } else {
+        covered = part;
+      }
+    }
+    if (!covered) {
+      if (shaped.erase(child)) SetWindowRgn(child, nullptr, TRUE);
+      continue;
+    }
+    HRGN shape = CreateRectRgn(0, 0, place.right - place.left, place.bottom - place.top);
+    CombineRgn(shape, shape, covered, RGN_DIFF);
+    DeleteObject(covered);
+    SetWindowRgn(child, shape, TRUE);  // the window owns the region from here on
+    shaped.insert(child);
+  }
+}
+
 void TForm::Show() {
   if (!Native()) CreateHandle();
   // Shown and activated in one step: a window shown first and activated after costs Wine a second
@@ -202,7 +245,16 @@ void TForm::SelectNext(bool forward) {
     const int index = (((start + (forward ? step : -step)) % count) + count) % count;
     TControl* candidate = controls_[index];
     if (candidate->TabStop() && candidate->CanFocus()) {
-      ::SetFocus(candidate->Native());
+      HWND window = candidate->Native();
+      // A single-line field reached by the keyboard has its text selected, so that typing replaces
+      // it, as in the system's dialogs (a memo keeps its caret). Selected before it takes the focus,
+      // as the dialogs do it, so that its entering step finds it so; from the end back to the start,
+      // so that the caret, and with it the view, stand at the start: a long name shows its drive
+      // letter, and a shorter one typed over it is not left scrolled.
+      if ((SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) &&
+          !(GetWindowLongPtrW(window, GWL_STYLE) & ES_MULTILINE))
+        SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(window)), 0);
+      ::SetFocus(window);
       return;
     }
   }

@@ -53,6 +53,7 @@ void TLabel::AdjustSize() {
   // "BLOCK = 12" after "BLOCK = 11" keeps the size: nothing to move around it.
   if (size.cx == Width() && size.cy == Height()) return;
   SetBounds(Left(), Top(), size.cx, size.cy);
+  TNativeBridge::UncoverLabels(Parent());
 }
 
 // Placed on a form that has its window (or that form's window made): measured, and drawn at the

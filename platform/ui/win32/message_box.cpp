@@ -1,5 +1,6 @@
-// The message box, error box and question over the system's MessageBoxW, captioned with the
-// application title, centred on the screen, their text copied by Ctrl+C. The rules of their texts
+// The message box, error box and question over the system's message box, captioned with the
+// application title, centred on the screen, their text copied by Ctrl+C; a question's details
+// behind its Help button. The rules of their texts
 // are shared (../message_box.cpp).
 #include <string>
 
@@ -56,6 +57,25 @@ void KeepNameWhole(HWND box, const RECT& work) {
   InvalidateRect(box, nullptr, TRUE);
 }
 
+// The details of the question that is up, and its box's own procedure.
+const TString* questionDetails = nullptr;
+WNDPROC questionProcedure = nullptr;
+
+int ShowBox(const TString& text, UINT type, std::ptrdiff_t nameFrom);
+
+// The question's Help button (and F1): its details in a box of their own in front of it. The
+// backend does this itself, as Wine's box does nothing for Help. The press left the focus on Help,
+// where Enter would only show the details again: it goes back to No, the default.
+LRESULT CALLBACK QuestionProcedure(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC original = questionProcedure;
+  if ((msg == WM_COMMAND && LOWORD(wParam) == IDHELP) || msg == WM_HELP) {
+    if (questionDetails) ShowBox(*questionDetails, MB_OK, -1);
+    if (HWND no = GetDlgItem(box, IDNO)) SendMessageW(box, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(no), TRUE);
+    return TRUE;
+  }
+  return CallWindowProcW(original, box, msg, wParam, lParam);
+}
+
 // Sizes the box for a name that must stay whole, and moves it to the middle of the screen's work
 // area, once the box has laid itself out (the end of its WM_INITDIALOG; Wine activates it before).
 LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
@@ -65,6 +85,9 @@ LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     if (wholeFrom >= 0) KeepNameWhole(box, work);
+    if (questionDetails && GetDlgItem(box, IDHELP))
+      questionProcedure = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuestionProcedure)));
     RECT frame{};
     GetWindowRect(box, &frame);
     const int width = frame.right - frame.left;
@@ -143,4 +166,12 @@ void ShowMessage(const TString& text, std::ptrdiff_t nameFrom) { ShowBox(text, M
 
 void ShowErrorBox(const TString& message) { ShowBox(ErrorBoxText(message), MB_OK | MB_ICONSTOP); }
 
-bool AskYesNo(const TString& text) { return ShowBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES; }
+bool AskYesNo(const TString& text, const TString& details) {
+  constexpr UINT kQuestion = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
+  if (details.isEmpty()) return ShowBox(text, kQuestion) == IDYES;
+  const TString* before = questionDetails;
+  questionDetails = &details;
+  const int answer = ShowBox(text, kQuestion | MB_HELP);
+  questionDetails = before;
+  return answer == IDYES;
+}

@@ -39,6 +39,9 @@ class TNativeBridge {
   static bool Reflect(HWND child, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // WS_VISIBLE and WS_DISABLED as the control's Visible and Enabled ask.
   static DWORD StateStyle(const TControl& control);
+  // The windows of the form's controls leave the places of the labels whose text runs on under
+  // them to the form, which draws the labels (nothing for no form, or one without its window).
+  static void UncoverLabels(TForm* form);
 
   HWND window = nullptr;
 
