@@ -120,8 +120,8 @@ TEST_F(Win32LayerTest, MovedToADenserMonitorTheWindowTakesTheSuggestedPlaceAndIt
   EXPECT_EQ(first->Text(), TString("A")) << "the field still takes keys through its steps";
 }
 
-// Answers the box of this thread that is up with OK, once it is there.
-void CALLBACK CloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
+// The message box of this thread that is up (the one window with the box's text label), or null.
+HWND ShownBox() {
   HWND box = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),
@@ -130,6 +130,12 @@ void CALLBACK CloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+// Answers the box of this thread that is up with OK, once it is there.
+void CALLBACK CloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = ShownBox();
   if (!box) return;
   KillTimer(nullptr, timer);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -181,14 +187,7 @@ TBoxLayout shownBox;
 
 // Measures the box of this thread that is up, then answers it with OK.
 void CALLBACK MeasureAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND box = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) -> BOOL {
-        if (IsWindowVisible(window) && GetDlgItem(window, 0xFFFF)) *reinterpret_cast<HWND*>(found) = window;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&box));
+  HWND box = ShownBox();
   if (!box) return;
   KillTimer(nullptr, timer);
   HWND label = GetDlgItem(box, 0xFFFF);
