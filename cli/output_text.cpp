@@ -55,10 +55,6 @@ std::string JsonString(const std::string& text, bool bytesAsCodes) {
   return json + "\"";
 }
 
-std::string Plural(int count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 std::string Printable(const std::string& text) {
   std::string shown;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -21,9 +21,6 @@ std::string JsonString(const std::string& text, bool bytesAsCodes = false);
 // joiners, the byte-order mark) and bytes that are no UTF-8 become \xHH, a byte each.
 std::string Printable(const std::string& text);
 
-// "1 file", "2 files": a count and its noun.
-std::string Plural(int count, const std::string& noun);
-
 // Rows of cells lined up in columns: cells of columns in `rightAligned` are padded on the left.
 // The last column is never padded.
 std::string Columns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned);

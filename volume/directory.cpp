@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "format/names.h"
+#include "volume/counted.h"
 
 namespace volume {
 
@@ -133,8 +134,8 @@ std::vector<DirectoryProblem> CheckDirectory(const Directory& directory, int ima
   const int volumeBlocks = UsableBlocks(directory, imageBlocks);
   const int filesStart = directory.FilesStart();
   if (directory.blocks < filesStart || directory.blocks > MaxVolumeBlocks) {
-    fatal("volume says " + std::to_string(directory.blocks) + (directory.blocks == 1 ? " block" : " blocks") +
-          ", not " + std::to_string(filesStart) + " to " + std::to_string(MaxVolumeBlocks));
+    fatal("volume says " + Counted(directory.blocks, "block") + ", not " + std::to_string(filesStart) + " to " +
+          std::to_string(MaxVolumeBlocks));
   } else if (directory.blocks > imageBlocks) {
     // The end of the volume is missing from the image: what lies inside can still be read.
     report(0, volumeName,

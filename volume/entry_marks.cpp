@@ -3,15 +3,9 @@
 
 #include <algorithm>
 
+#include "volume/counted.h"
+
 namespace volume {
-
-namespace {
-
-std::string Counted(int count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-}  // namespace
 
 bool IsNote(const DirectoryProblem& problem) { return problem.note; }
 

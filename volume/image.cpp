@@ -1,5 +1,6 @@
 // Recognising an image file by its size or its 2IMG header.
 #include "volume/image.h"
+#include "volume/counted.h"
 
 namespace volume {
 
@@ -11,11 +12,6 @@ std::uint32_t Get32(ByteSpan bytes, std::size_t at) {
 }
 
 ImageOpening Refuse(std::string why) { return {std::nullopt, std::move(why)}; }
-
-// "1 byte", "2 bytes".
-std::string Count(std::uint64_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 ImageOpening OpenTwoImg(ByteSpan file) {
   if (file.size() < TwoImgHeaderBytes) return Refuse("2IMG header cut short");
@@ -29,18 +25,18 @@ ImageOpening OpenTwoImg(ByteSpan file) {
   if (length == 0 && format == 1) length = blocks * static_cast<std::uint32_t>(BlockBytes);
   if (offset < TwoImgHeaderBytes || offset > file.size() || length > file.size() - offset) {
     return Refuse("2IMG data (offset " + std::to_string(offset) + ", length " + std::to_string(length) +
-                  ") lies outside the file of " + Count(file.size(), "byte"));
+                  ") lies outside the file of " + Counted(static_cast<std::int64_t>(file.size()), "byte"));
   }
   ImageLayout layout{ImageFormat::TwoImg, offset, length, format == 0 ? SectorOrder::Dos : SectorOrder::Block,
                      (Get32(file, 0x10) & 0x80000000U) != 0};
   if (format == 0 && length != FloppyBytes) {
-    return Refuse("2IMG in DOS order holds " + Count(length, "byte") + ", not " + std::to_string(FloppyBytes));
+    return Refuse("2IMG in DOS order holds " + Counted(length, "byte") + ", not " + std::to_string(FloppyBytes));
   }
   if (length == 0 || length % BlockBytes != 0) {
     return Refuse("2IMG data length " + std::to_string(length) + " is not a whole number of blocks");
   }
   if (length / BlockBytes < MinVolumeBlocks || length / BlockBytes > MaxVolumeBlocks) {
-    return Refuse("2IMG data of " + Count(length / BlockBytes, "block") + " (a volume has " +
+    return Refuse("2IMG data of " + Counted(length / BlockBytes, "block") + " (a volume has " +
                   std::to_string(MinVolumeBlocks) + " to " + std::to_string(MaxVolumeBlocks) + ")");
   }
   return {layout, {}};
@@ -64,9 +60,9 @@ ImageOpening OpenImage(ByteSpan file, std::size_t fileBytes) {
   if (fileBytes % BlockBytes == 0 && blocks >= MinVolumeBlocks && blocks <= MaxVolumeBlocks) {
     return {ImageLayout{ImageFormat::Raw, 0, fileBytes, std::nullopt}, {}};
   }
-  return Refuse("not a disk image: " + Count(fileBytes, "byte") + " (a volume is a whole number of " +
-                std::to_string(BlockBytes) + "-byte blocks, " + std::to_string(MinVolumeBlocks) + " to " +
-                std::to_string(MaxVolumeBlocks) + ", or a 2IMG file)");
+  return Refuse("not a disk image: " + Counted(static_cast<std::int64_t>(fileBytes), "byte") +
+                " (a volume is a whole number of " + std::to_string(BlockBytes) + "-byte blocks, " +
+                std::to_string(MinVolumeBlocks) + " to " + std::to_string(MaxVolumeBlocks) + ", or a 2IMG file)");
 }
 
 std::string OrderName(SectorOrder order) { return order == SectorOrder::Dos ? "DOS order" : "block order"; }

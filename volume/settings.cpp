@@ -16,15 +16,10 @@ std::span<std::uint8_t> EntryAt(Bytes& volume, int slot) {
       DirectoryFirstBlock * BlockBytes + static_cast<std::size_t>(slot) * DirectoryEntryBytes, DirectoryEntryBytes);
 }
 
-// The p-System writes both copies on every change; the second is made the first again, and what
-// only the second listed is told.
+// The second copy of a duplicated directory is made the first again, changed as it now is.
 std::vector<std::string> KeepDuplicateInStep(Bytes& volume) {
   const std::optional<Directory> directory = ReadDirectory(volume);
-  if (!directory || !directory->Duplicated() || volume.size() < DuplicateDirectoryEndBlock * BlockBytes) return {};
-  const std::uint8_t* first = volume.data() + DirectoryFirstBlock * BlockBytes;
-  std::copy(first, first + (DirectoryEndBlock - DirectoryFirstBlock) * BlockBytes,
-            volume.data() + DirectoryEndBlock * BlockBytes);
-  return DroppedFromDuplicate(*directory);
+  return directory ? KeepDuplicateInStep(volume, *directory) : std::vector<std::string>{};
 }
 
 bool HasDirectory(const Bytes& volume, EditOutcome& outcome) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "format/names.h"
+#include "volume/counted.h"
 
 namespace volume {
 
@@ -93,19 +94,12 @@ std::vector<std::string> WriteRecords(Bytes& volume, Records records) {
     }
   }
   std::copy(area.begin(), area.end(), DirectoryArea(volume));
-  // A duplicate directory is written whole, as the first copy is, and so is back in step.
-  if (Get16(records.volumeEntry, NextBlockField) == DuplicateDirectoryEndBlock &&
-      volume.size() >= DuplicateDirectoryEndBlock * BlockBytes) {
-    std::copy(area.begin(), area.end(), volume.data() + DirectoryEndBlock * BlockBytes);
-    const std::vector<std::string> dropped = DroppedFromDuplicate(records.directory);
-    notices.insert(notices.end(), dropped.begin(), dropped.end());
-  }
+  const std::vector<std::string> dropped = KeepDuplicateInStep(volume, records.directory);
+  notices.insert(notices.end(), dropped.begin(), dropped.end());
   return notices;
 }
 
 int ImageBlocks(const Bytes& volume) { return static_cast<int>(volume.size() / BlockBytes); }
-// The blocks a change may use: those of the volume, never the image's unused blocks past it.
-int VolumeBlocks(const Bytes& volume) { return UsableBlocks(*ReadDirectory(volume), ImageBlocks(volume)); }
 
 // The index of the record named `name` exactly, else of the only one equal ignoring case; -1.
 int FindRecord(const Records& records, const std::string& name) {
@@ -150,9 +144,12 @@ std::string Renamed(std::string text, const std::map<std::string, std::string>& 
 
 }  // namespace
 
-std::vector<std::string> DroppedFromDuplicate(const Directory& directory) {
+std::vector<std::string> KeepDuplicateInStep(Bytes& volume, const Directory& asRead) {
+  if (!asRead.Duplicated() || volume.size() < DuplicateDirectoryEndBlock * BlockBytes) return {};
+  const std::uint8_t* first = volume.data() + DirectoryFirstBlock * BlockBytes;
+  std::copy(first, first + DirectoryAreaBytes, volume.data() + DirectoryEndBlock * BlockBytes);
   std::vector<std::string> notices;
-  for (const DirectoryEntry& entry : directory.duplicateOnly) {
+  for (const DirectoryEntry& entry : asRead.duplicateOnly) {
     notices.push_back(entry.name + " (" + Blocks(entry.firstBlock, entry.nextBlock) +
                       "), listed only by the duplicate directory in blocks 6-9, is no longer listed: both copies "
                       "now hold blocks 2-5's directory");
@@ -223,16 +220,16 @@ EditOutcome PutFile(Bytes& volume, const NewFile& file, Placement placement, boo
     if (chosen && chosen->nextBlock - chosen->firstBlock < needed) chosen.reset();
     return chosen;
   };
-  const int volumeBlocks = VolumeBlocks(volume);
+  // The blocks a change may use: those of the volume, never the image's unused blocks past it.
+  const int volumeBlocks = UsableBlocks(directory, ImageBlocks(volume));
   std::vector<std::pair<int, int>> all = taken;
   all.insert(all.end(), spared.begin(), spared.end());
   int largest = 0;
   std::optional<FreeGap> chosen = choose(GapsBetween(directory.FilesStart(), volumeBlocks, all), largest);
   if (!chosen) chosen = choose(GapsBetween(directory.FilesStart(), volumeBlocks, taken), largest);
   if (!chosen) {
-    return Fail(EditFailure::NoRoom, name + " needs " + std::to_string(needed) + (needed == 1 ? " block" : " blocks") +
-                                         "; the largest gap is " + std::to_string(largest) +
-                                         (largest == 1 ? " block" : " blocks"));
+    return Fail(EditFailure::NoRoom,
+                name + " needs " + Counted(needed, "block") + "; the largest gap is " + Counted(largest, "block"));
   }
   const int first = chosen->firstBlock;
   const int next = first + needed;
@@ -297,8 +294,8 @@ EditOutcome Crunch(Bytes& volume, int* moved) {
   Records records = ReadRecords(volume);
   std::stable_sort(records.files.begin(), records.files.end(),
                    [](const Record& a, const Record& b) { return First(a) < First(b); });
-  const int blocks = VolumeBlocks(volume);
-  const int filesStart = ReadDirectory(volume)->FilesStart();
+  const int blocks = UsableBlocks(records.directory, ImageBlocks(volume));
+  const int filesStart = records.directory.FilesStart();
   const Record* previous = nullptr;
   for (const Record& record : records.files) {
     // A refusal names what is wrong: crunching cannot move a file whose blocks make no sense.

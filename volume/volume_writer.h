@@ -51,9 +51,10 @@ EditOutcome RenameFile(Bytes& volume, std::string_view oldName, std::string_view
 // a file goes before one when it fits in the room left there. `moved` counts the files moved.
 EditOutcome Crunch(Bytes& volume, int* moved = nullptr);
 
-// What writing a duplicated directory whole loses, one notice each: the files only its second copy
-// listed.
-std::vector<std::string> DroppedFromDuplicate(const Directory& directory);
+// The p-System writes both copies of a duplicated directory on every change: blocks 2-5 are copied
+// to blocks 6-9 of a volume whose directory read `asRead`. What that loses is told, one notice
+// each: the files only the second copy listed.
+std::vector<std::string> KeepDuplicateInStep(Bytes& volume, const Directory& asRead);
 
 // What a reader sees of one file: its directory fields and its bytes.
 struct StoredFile {

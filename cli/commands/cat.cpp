@@ -5,6 +5,7 @@
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
 #include "format/text_file.h"
+#include "volume/counted.h"
 
 namespace cli {
 
@@ -18,7 +19,7 @@ void ReportOddities(const volume::DecodedText& decoded, const std::string& name,
   std::snprintf(first, sizeof first, "first 0x%02X at offset %zu", decoded.oddities[0].byte,
                 decoded.oddities[0].offset);
   reporter.Fail(Done, name,
-                Plural(static_cast<int>(decoded.oddities.size()), "byte") +
+                volume::Counted(decoded.oddities.size(), "byte") +
                     (decoded.oddities.size() == 1 ? " that is" : " that are") + " not plain text (" + first + ")");
 }
 

@@ -12,6 +12,7 @@
 #include "format/kinds.h"
 #include "format/names.h"
 #include "volume/change.h"
+#include "volume/counted.h"
 
 namespace cli {
 
@@ -72,8 +73,8 @@ std::string DescribeFile(const volume::Bytes& volume, const std::string& name) {
   const volume::Directory directory = *volume::ReadDirectory(volume);
   const volume::DirectoryEntry* entry = volume::FindEntry(directory, name);
   if (entry == nullptr) return name;
-  return entry->name + " (" + volume::KindName(entry->kind) + ", " + Plural(static_cast<int>(entry->Length()), "byte") +
-         " in " + Plural(entry->nextBlock - entry->firstBlock, "block") + " from block " +
+  return entry->name + " (" + volume::KindName(entry->kind) + ", " + volume::Counted(entry->Length(), "byte") + " in " +
+         volume::Counted(entry->nextBlock - entry->firstBlock, "block") + " from block " +
          std::to_string(entry->firstBlock) + ")";
 }
 
@@ -154,9 +155,8 @@ int ChangeImage(CommandRun& run, const Edit& edit, const std::map<std::string, s
                          "changes it anyway)");
   }
   // Notes, such as a removed file's entry left past the count, are how a healthy disk looks.
-  const std::vector<volume::DirectoryProblem> problems = volume::CheckDirectory(*image.directory, image.blocks);
-  if (volume::Damaged(problems) && !force) {
-    for (const volume::DirectoryProblem& problem : problems) {
+  if (volume::Damaged(image.problems) && !force) {
+    for (const volume::DirectoryProblem& problem : image.problems) {
       if (problem.note) continue;
       const std::string subject = problem.slot == 0 ? "volume" : "entry " + std::to_string(problem.slot);
       reporter.Fail(Refused, path, subject + " " + problem.name + ": " + problem.message);

@@ -4,6 +4,7 @@
 #include "cli/commands/change_image.h"
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
+#include "volume/counted.h"
 
 namespace cli {
 
@@ -21,8 +22,8 @@ int RunCrunch(CommandRun& run) {
     const int blocks = static_cast<int>(volume.size() / volume::BlockBytes);
     // Bad-block files stay where they are, so the free space may lie in several gaps.
     const std::size_t gaps = volume::FreeGaps(after, blocks).size();
-    out << Plural(moved, "file") << " moved; " << Plural(volume::FreeBlocks(after, blocks), "block") << " free in "
-        << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
+    out << volume::Counted(moved, "file") << " moved; " << volume::Counted(volume::FreeBlocks(after, blocks), "block")
+        << " free in " << (gaps == 1 ? std::string("one gap") : std::to_string(gaps) + " gaps") << "\n";
     return static_cast<int>(Done);
   });
 }

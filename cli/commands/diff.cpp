@@ -8,6 +8,7 @@
 #include "format/dates.h"
 #include "format/kinds.h"
 #include "volume/compare.h"
+#include "volume/counted.h"
 
 namespace cli {
 
@@ -112,10 +113,10 @@ void WriteText(std::ostream& out, const LoadedImage& first, const LoadedImage& s
     }
   }
   if (comparison.Same()) {
-    out << "the volumes are the same: " << Plural(same, "file") << "\n";
+    out << "the volumes are the same: " << volume::Counted(same, "file") << "\n";
   } else {
-    out << "the volumes differ: " << Plural(same, "file") << " the same, " << differ << " differ, " << onlyFirst
-        << " only in the first, " << onlySecond << " only in the second\n";
+    out << "the volumes differ: " << volume::Counted(same, "file") << " the same, " << differ << " differ, "
+        << onlyFirst << " only in the first, " << onlySecond << " only in the second\n";
   }
 }
 

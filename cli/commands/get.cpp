@@ -5,6 +5,7 @@
 #include "cli/commands/command_list.h"
 #include "cli/output_text.h"
 #include "format/text_file.h"
+#include "volume/counted.h"
 
 namespace cli {
 
@@ -54,8 +55,8 @@ int RunGet(CommandRun& run) {
         // Bytes that are not plain text are told with the file they went to.
         if (const std::size_t odd = decoded.oddities.size(); odd > 0) {
           reporter.Fail(Done, target,
-                        Plural(static_cast<int>(odd), "byte") + " of " + entry.name +
-                            (odd == 1 ? " that is" : " that are") + " not plain text");
+                        volume::Counted(odd, "byte") + " of " + entry.name + (odd == 1 ? " that is" : " that are") +
+                            " not plain text");
         }
       }
     } else {

@@ -9,6 +9,7 @@
 #include "cli/tally.h"
 #include "format/dates.h"
 #include "format/kinds.h"
+#include "volume/counted.h"
 #include "volume/entry_marks.h"
 
 namespace cli {
@@ -71,8 +72,8 @@ int ListOne(const std::string& path, const ParsedArguments& parsed, std::ostream
   const bool long_ = parsed.Has("long");
   // A damaged entry is marked with the first of its problems in a column of its own.
   const bool marked = !problemsOf.empty();
-  out << Printable(directory.volumeName) << ": " << Plural(directory.fileCount, "file") << ", "
-      << Plural(directory.blocks, "block") << ", " << free << " free";
+  out << Printable(directory.volumeName) << ": " << volume::Counted(directory.fileCount, "file") << ", "
+      << volume::Counted(directory.blocks, "block") << ", " << free << " free";
   const std::string date = volume::FormatDate(directory.date);
   out << (date.empty() ? "" : ", " + date) << "\n";
   struct Row {
